@@ -1,0 +1,138 @@
+// The song object: track table, timing and properties.
+#include "song.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+// Milliseconds per tick at tempo beats per minute and division ticks per beat.
+float TickTime(int tempo, Ticks division)
+{
+    return static_cast<float>((1.0L / tempo) * 60000.0L / division);
+}
+} // namespace
+
+TSong::TSong(unsigned hwnd)
+    : acFileName{}, MixerTrackNum{}, npLatestTime(new TLatestTime), hwndMain(hwnd), nTracks(0),
+      Track{}, nDivision(120), nMeterUp(3), nBarLength(480), nTempo(120), fTickTime(TickTime(120, 120)),
+      nBars(0), nSongLength(0), nTime(0), nFormat(1), nVolume(100), nTranspose(0), FileModified(0),
+      PLAYING(0), PAUSING(0), RECORDING(0), MasterLoop(0), Metronom(0), PlayWhileRecord(1), nSolo(-1),
+      tpSolo(nullptr), Program{}, nDelta(0), acSongName{}, acCopyWrite{}
+{
+    for (int i = 0; i < kMixerStrips; ++i)
+        MixerTrackNum[i] = i;
+    std::fill(std::begin(Program), std::end(Program), 2);
+}
+
+TSong::~TSong()
+{
+    for (int i = 0; i < nTracks; ++i)
+        delete Track[i];
+    delete npLatestTime;
+}
+
+TTrack* TSong::GetTrack(int i) const
+{
+    return (i >= 0 && i < nTracks) ? Track[i] : nullptr;
+}
+
+TTrack* TSong::AppNewTrack()
+{
+    if (nTracks >= kMaxTracks)
+        return nullptr;
+    Track[nTracks] = new TTrack(this);
+    nDelta = 0;
+    return Track[nTracks++];
+}
+
+TTrack* TSong::InsertNewTrack(int i)
+{
+    if (i >= nTracks)
+        return AppNewTrack();
+    if (nTracks >= kMaxTracks)
+        return nullptr;
+    i = std::max(i, 0);
+    std::move_backward(Track + i, Track + nTracks, Track + nTracks + 1);
+    Track[i] = new TTrack(this);
+    ++nTracks;
+    return Track[i];
+}
+
+void TSong::DeleteTrack(int i)
+{
+    if (i < 0 || i >= nTracks)
+        return;
+    // A solo pointer to the deleted track would dangle (and could match a later track).
+    if (tpSolo == Track[i])
+        tpSolo = nullptr;
+    delete Track[i];
+    std::move(Track + i + 1, Track + nTracks, Track + i);
+    Track[--nTracks] = nullptr;
+    SetLength();
+}
+
+bool TSong::SetDivision(Ticks division)
+{
+    if (division <= 0)
+        return false;
+    nDivision = division;
+    SetBarLength();
+    return true;
+}
+
+bool TSong::SetMeterUp(int beats)
+{
+    if (beats <= 0)
+        return false;
+    nMeterUp = beats;
+    SetBarLength();
+    return true;
+}
+
+bool TSong::SetTempo(int tempo)
+{
+    if (tempo <= 0)
+        return false;
+    fTickTime = TickTime(tempo, nDivision);
+    nTempo = tempo;
+    return true;
+}
+
+void TSong::SetLength()
+{
+    nBars = 0;
+    for (int i = 0; i < nTracks; ++i)
+        nBars = std::max(nBars, Track[i]->GetBarsNum());
+    nSongLength = nBars * nBarLength;
+}
+
+void TSong::SetName(const char* name)
+{
+    CopyBounded(acSongName, name, kNameSize);
+}
+
+void TSong::GetName(char* name) const
+{
+    CopyBounded(name, acSongName, kNameSize);
+}
+
+void TSong::SetCopyWrite(const char* text)
+{
+    CopyBounded(acCopyWrite, text, kCopyWriteSize);
+}
+
+void TSong::GetCopyWrite(char* text) const
+{
+    CopyBounded(text, acCopyWrite, kCopyWriteSize);
+}
+
+int TSong::GetChannelProgram(int ch) const
+{
+    return (ch >= 1 && ch <= 16) ? Program[ch] : 0;
+}
+
+void TSong::SetChannelProgram(int ch, int program)
+{
+    if (ch >= 1 && ch <= 16)
+        Program[ch] = program;
+}

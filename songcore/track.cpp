@@ -1,0 +1,220 @@
+// A track's properties and its bar chain.
+#include "track.h"
+
+#include <cstring>
+
+#include "song.h"
+
+void CopyBounded(char* dest, const char* text, int size)
+{
+    if (size <= 0)
+        return;
+    if (!text)
+        text = "";
+    const std::size_t length = strnlen(text, std::size_t(size - 1));
+    std::memcpy(dest, text, length);
+    dest[length] = '\0';
+}
+
+TTrack::TTrack(TSong* song)
+    : spSong(song), nTime(0), acName{}, acInstrument{}, nChannel(1), nVolume(10), nBarDisplay(0),
+      nNoteDisplay(0), Mute(0), itpInitTrack(nullptr), bpFirst(nullptr), bpLast(nullptr), nBars(0),
+      Loop(0), nTranspose(0), bpCurrentEdit(nullptr), bpCurrentBarDisplay(nullptr),
+      bpCurrentNoteDisplay(nullptr), elpCtrl(nullptr), NoteWindow(nullptr)
+{
+    // The channel's program is left as the song has it: resetting it here would undo the
+    // program another track on channel 1 already set.
+    itpInitTrack = new TInitTrack(this);
+}
+
+TTrack::~TTrack()
+{
+    delete itpInitTrack;
+    DeleteTrack();
+}
+
+void TTrack::SetName(const char* name)
+{
+    CopyBounded(acName, name, kNameSize);
+}
+
+void TTrack::GetName(char* name) const
+{
+    CopyBounded(name, acName, kNameSize);
+}
+
+void TTrack::SetInstrument(const char* name)
+{
+    CopyBounded(acInstrument, name, kNameSize);
+}
+
+void TTrack::GetInstrument(char* name) const
+{
+    CopyBounded(name, acInstrument, kNameSize);
+}
+
+bool TTrack::SetChannel(int channel)
+{
+    if (channel < 1 || channel > 16)
+        return false;
+    nChannel = channel;
+    return true;
+}
+
+int TTrack::GetVolume() const
+{
+    const TTrack* solo = spSong->GetSolo();
+    if ((solo && solo != this) || Mute)
+        return 0;
+    return nVolume;
+}
+
+void TTrack::SetProgram(int program)
+{
+    spSong->SetChannelProgram(nChannel, program);
+}
+
+int TTrack::GetProgram() const
+{
+    return spSong->GetChannelProgram(nChannel);
+}
+
+int TTrack::GetTotTranspose() const
+{
+    return spSong->GetTranspose() + nTranspose;
+}
+
+Ticks TTrack::BarLength() const
+{
+    return spSong->BarLength();
+}
+
+TBar* TTrack::MakeBarsList(Ticks n)
+{
+    TBar* first = nullptr;
+    TBar* last = nullptr;
+    for (Ticks i = 0; i < n; ++i) {
+        auto* bar = new TBar(this);
+        if (last)
+            last->Append(bar);
+        else
+            first = bar;
+        last = bar;
+    }
+    return first;
+}
+
+TBar* TTrack::InsertBetween(TBar* before, TBar* after, Ticks n)
+{
+    if (!after && before)
+        after = before->Next();
+    if (!before && after)
+        before = after->Prev();
+    TBar* first = MakeBarsList(n);
+    if (!first)
+        return after ? after : before;
+    auto* last = static_cast<TBar*>(first->End());
+    nBars += n;
+    if (after) {
+        // Bars in front of existing ones renumber everything after them.
+        bpCurrentBarDisplay = bpCurrentNoteDisplay = nullptr;
+    }
+    if (!before) {
+        if (bpFirst)
+            last->Append(bpFirst);
+        else
+            bpLast = last;
+        bpFirst = first;
+    } else if (!after) {
+        bpLast->Append(first);
+        bpLast = last;
+    } else {
+        before->InsertAfter(first, last);
+    }
+    return last;
+}
+
+TBar* TTrack::MakeNext(TBar* bar, Ticks n)
+{
+    while (n > 0 && bar->Next()) {
+        bar = bar->Next();
+        --n;
+    }
+    if (n > 0)
+        bar = InsertBetween(bar, nullptr, n);
+    return bar;
+}
+
+void TTrack::ForgetCursorsIn(TBar* first, TBar* last)
+{
+    // Removing bars renumbers the bars after them, so the display cursors are recomputed on
+    // their next move; the append cursor is dropped only when its bar goes.
+    bpCurrentBarDisplay = bpCurrentNoteDisplay = nullptr;
+    for (TBar* bar = first; bar; bar = bar->Next()) {
+        if (bar == bpCurrentEdit)
+            bpCurrentEdit = nullptr;
+        if (bar == last)
+            break;
+    }
+}
+
+TLink* TTrack::Break(TBar* first, TBar* last)
+{
+    if (!bpFirst)
+        return nullptr;
+    if (!first)
+        first = bpFirst;
+    if (!last)
+        last = bpLast;
+    Ticks count = 0;
+    for (TBar* bar = first; bar; bar = bar->Next()) {
+        ++count;
+        if (bar == last)
+            break;
+    }
+    ForgetCursorsIn(first, last);
+    nBars -= count;
+    if (first == bpFirst)
+        bpFirst = last->Next();
+    if (last == bpLast)
+        bpLast = first->Prev();
+    return first->TLink::Break(last);
+}
+
+void TTrack::DeleteBars(TBar* first, TBar* last)
+{
+    if (!bpFirst)
+        return;
+    if (!first)
+        first = bpFirst;
+    Break(first, last);
+    while (first) {
+        TBar* next = first->Next();
+        delete first;
+        first = next;
+    }
+}
+
+void TTrack::DeleteEmptyEnd()
+{
+    if (!bpLast || !bpLast->IsEmpty())
+        return;
+    TBar* bar = bpLast;
+    while (bar && bar->IsEmpty())
+        bar = bar->Prev();
+    DeleteBars(bar ? bar->Next() : bpFirst, bpLast);
+}
+
+void TTrack::DeleteAllCtrl()
+{
+    for (TEventList* node = elpCtrl; node; node = node->Next())
+        delete node->GetEvent();
+    DeleteEventList(elpCtrl);
+    elpCtrl = nullptr;
+}
+
+void TTrack::DeleteTrack()
+{
+    DeleteAllCtrl();
+    DeleteAllBars();
+}
