@@ -1,0 +1,163 @@
+// Window handles and the posted-message ring (see core/message.h).
+#include "core/message.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <unordered_set>
+
+#include "core/message_stats.h"
+#include "core/mpsc_ring.h"
+
+namespace {
+
+constexpr std::size_t kRingCapacity = 65536;
+
+// Process-wide state, created on first use (from whichever thread comes first; creating it
+// allocates once, never again afterwards).
+struct MessageState {
+    zcore::MpscRing<PostedMessage> ring{kRingCapacity};
+    int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // True while a wake-up is signalled and not yet consumed, so that a burst of posts costs
+    // one eventfd write instead of one per message.
+    std::atomic<bool> wakePending{false};
+    std::atomic<std::uint64_t> dropped{0};
+
+    std::atomic<HWND> nextHandle{1};
+    std::mutex liveMutex;
+    std::unordered_set<HWND> live;
+
+    std::mutex receiverMutex;
+    MessageReceiver receiver = nullptr;
+    void* receiverContext = nullptr;
+
+    bool dispatching = false; // user-interface thread only
+
+    ~MessageState()
+    {
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+};
+
+MessageState& State()
+{
+    static MessageState state;
+    return state;
+}
+
+void SignalWakeup(MessageState& s)
+{
+    // The exchange pairs with the one in DispatchPending: either the consumer sees this
+    // message, or this thread sees the flag cleared and signals again.
+    if (!s.wakePending.exchange(true, std::memory_order_acq_rel) && s.wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        ssize_t r;
+        do {
+            r = ::write(s.wakeFd, &one, sizeof one);
+        } while (r < 0 && errno == EINTR);
+    }
+}
+
+} // namespace
+
+HWND RegisterWindow()
+{
+    MessageState& s = State();
+    const HWND h = s.nextHandle.fetch_add(1, std::memory_order_relaxed);
+    if (h == 0) return 0; // the handle space is exhausted: never hand one out twice
+    std::lock_guard lock(s.liveMutex);
+    s.live.insert(h);
+    return h;
+}
+
+void UnregisterWindow(HWND hwnd)
+{
+    MessageState& s = State();
+    std::lock_guard lock(s.liveMutex);
+    s.live.erase(hwnd);
+}
+
+bool IsWindowAlive(HWND hwnd)
+{
+    if (hwnd == 0) return false;
+    MessageState& s = State();
+    std::lock_guard lock(s.liveMutex);
+    return s.live.count(hwnd) != 0;
+}
+
+bool PostMessage(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd == 0) return false;
+    MessageState& s = State();
+    if (!s.ring.TryPush(PostedMessage{hwnd, msg, wParam, lParam})) {
+        s.dropped.fetch_add(1, std::memory_order_relaxed);
+        SignalWakeup(s); // make sure the consumer drains what is there
+        return false;
+    }
+    SignalWakeup(s);
+    return true;
+}
+
+void SetMessageReceiver(MessageReceiver receiver, void* context)
+{
+    MessageState& s = State();
+    std::lock_guard lock(s.receiverMutex);
+    s.receiver = receiver;
+    s.receiverContext = context;
+}
+
+int MessageWakeupFd()
+{
+    return State().wakeFd;
+}
+
+std::size_t DispatchPending()
+{
+    MessageState& s = State();
+    if (s.dispatching) return 0; // a receiver called back in: the outer call goes on draining
+    s.dispatching = true;
+
+    // Consume the wake-up first, then clear the flag: a post that lands after this point
+    // signals again, so nothing posted is left without a wake-up.
+    if (s.wakeFd >= 0) {
+        std::uint64_t count;
+        while (::read(s.wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+    }
+    s.wakePending.exchange(false, std::memory_order_acq_rel);
+
+    MessageReceiver receiver;
+    void* context;
+    {
+        std::lock_guard lock(s.receiverMutex);
+        receiver = s.receiver;
+        context = s.receiverContext;
+    }
+
+    // Deliver only what was queued when this call began, so that messages a receiver posts
+    // (to itself, say) wait for the next round instead of starving the event loop.
+    const std::size_t limit = s.ring.PushCount();
+    std::size_t delivered = 0;
+    PostedMessage m;
+    while (s.ring.PopCount() < limit && s.ring.TryPop(m)) {
+        if (receiver == nullptr || !IsWindowAlive(m.hwnd)) continue;
+        receiver(context, m);
+        ++delivered;
+    }
+    s.dispatching = false;
+    return delivered;
+}
+
+std::size_t MessageRingCapacity()
+{
+    return State().ring.Capacity();
+}
+
+std::uint64_t DroppedMessageCount()
+{
+    return State().dropped.load(std::memory_order_relaxed);
+}
