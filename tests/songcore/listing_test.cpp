@@ -1,0 +1,85 @@
+// The diagnostic listing of tracks and bars.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/listbox.h"
+#include "invariants.h"
+
+namespace {
+using Strings = std::vector<std::string>;
+
+const std::string kPlus(30, '+');
+const std::string kMinus42(42, '-');
+const std::string kMinus44(44, '-');
+
+std::string NodeLine(const TEventList* node)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%lx -> %lx", reinterpret_cast<unsigned long>(node),
+                  reinterpret_cast<unsigned long>(node->GetEvent()));
+    return line;
+}
+} // namespace
+
+TEST(Listing, TrackWithoutBarsOrControllers)
+{
+    TSong song(0);
+    TTrack* track = song.AppNewTrack();
+    track->SetName("Bass");
+    TStringListBox list;
+    track->Print(&list);
+    EXPECT_EQ(list.Lines(), (Strings{std::string(33, '%'), kPlus, "TRACK: Bass", "Bass", "CHANNEL 1", kPlus,
+                                     "NO TRACK Ctrl", kPlus, "EMPTY TRACK"}));
+}
+
+TEST(Listing, BarsWithEventsUnfinishedNotesAndControllers)
+{
+    TSong song(0);
+    TTrack* track = song.AppNewTrack();
+    track->SetChannel(3);
+    track->AppStartingCtrl(0, 0xB0, 7, 100);
+    track->InsertBetween(nullptr, nullptr, 3);
+    AddNote(*track, 1, 96, 48, 60);
+    AddNote(*track, 1, 400, 100, 0x40);
+    BarAt(*track, 1)->InsertCtrl(new TCtrl(10, 0xE0, 0, 0x40));
+
+    TStringListBox list;
+    track->Print(&list);
+    const TBar* first = BarAt(*track, 1);
+    const TBar* second = BarAt(*track, 2);
+    const Strings expected{
+        std::string(33, '%'), kPlus, "TRACK: ", "", "CHANNEL 3", kPlus,
+        "TRACK Ctrl", NodeLine(track->GetCtrl()), "Ctrl: 0 b0764", kPlus,
+        // bar 1
+        kMinus42, "BAR EVENTS", "Ctrl: 10 e0040", "NOTE: 96->144 3c", "NOTE: 400->500 40",
+        kMinus42, "NO UNFINISHED ", kMinus44, "Ctrl EVENTS", NodeLine(first->GetCtrl()), "Ctrl: 10 e0040",
+        kPlus,
+        // bar 2: the note from bar 1 sounds into it
+        kMinus42, "NO NEW EVENTS ", kMinus42, "UNFINISHED NOTES", NodeLine(second->GetUnfinished()),
+        "NOTE: 400->500 40", kMinus44, "NO Ctrl ", kPlus,
+        // bar 3
+        kMinus42, "NO NEW EVENTS ", kMinus42, "NO UNFINISHED ", kMinus44, "NO Ctrl ", kPlus};
+    EXPECT_EQ(list.Lines(), expected);
+}
+
+TEST(Listing, ListsWhoseHeadIsNotAHeadAreFlagged)
+{
+    TSong song(0);
+    TTrack* track = song.AppNewTrack();
+    track->InsertBetween(nullptr, nullptr, 1);
+    TBar* bar = track->GetFirst();
+    AddNote(*track, 1, 0, 10, 60);
+    TEventList stray(nullptr);
+    // Give every list a predecessor for the duration of the listing.
+    bar->epFirst->lpPrev = &stray;
+    TNote note(0, 1, 1, 1);
+    bar->elpUnfinished = new TEventList(&note, static_cast<TEventList*>(&stray));
+    TStringListBox list;
+    bar->Print(&list);
+    bar->epFirst->lpPrev = nullptr;
+    EXPECT_EQ(list.Lines(), (Strings{kMinus42, "ERROR IN FIRST EVENT", kMinus42, "ERROR IN FIRST UNFINSHED",
+                                     kMinus44, "NO Ctrl "}));
+    delete bar->elpUnfinished;
+    bar->elpUnfinished = nullptr;
+}
