@@ -29,7 +29,7 @@ void PrintList(TListBox* list, const TEventList* head, const char* empty, const 
         list->AddString(empty);
         return;
     }
-    if (head->Prev()) {
+    if (head->lpPrev) {
         list->AddString(broken);
         return;
     }
@@ -66,7 +66,7 @@ void TBar::Print(TListBox* list) const
     list->AddString(kBarSeparator);
     if (!epFirst) {
         list->AddString("NO NEW EVENTS ");
-    } else if (epFirst->Prev()) {
+    } else if (epFirst->lpPrev) {
         list->AddString("ERROR IN FIRST EVENT");
     } else {
         list->AddString("BAR EVENTS");
@@ -93,7 +93,7 @@ void TTrack::Print(TListBox* list) const
         list->AddString("EMPTY TRACK");
         return;
     }
-    if (bpFirst->Prev()) {
+    if (bpFirst->lpPrev) {
         list->AddString("ERROR IN FIRST BAR");
         return;
     }

@@ -70,11 +70,11 @@ TEST(Listing, ListsWhoseHeadIsNotAHeadAreFlagged)
     track->InsertBetween(nullptr, nullptr, 1);
     TBar* bar = track->GetFirst();
     AddNote(*track, 1, 0, 10, 60);
-    TEventList stray(nullptr);
-    // Give every list a predecessor for the duration of the listing.
-    bar->epFirst->lpPrev = &stray;
-    TNote note(0, 1, 1, 1);
-    bar->elpUnfinished = new TEventList(&note, static_cast<TEventList*>(&stray));
+    // Give the event chain and the unfinished list a predecessor for the duration of the listing.
+    TNote strayEvent(0, 1, 1, 1);
+    TEventList strayNode(nullptr);
+    bar->epFirst->lpPrev = &strayEvent;
+    bar->elpUnfinished = new TEventList(&strayEvent, &strayNode);
     TStringListBox list;
     bar->Print(&list);
     bar->epFirst->lpPrev = nullptr;
