@@ -1,0 +1,154 @@
+// The MIDI mapper: FluidSynth playing on the first audio driver that opens (pulseaudio, alsa,
+// jack), or writing its audio in real time to a WAV file. The metronome click is mixed into
+// the same audio.
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "internal/backends.h"
+#include "internal/quiet.h"
+#include "internal/synth_core.h"
+#include "mm/wav_writer.h"
+
+namespace mm::detail {
+
+namespace {
+
+class BuiltinSynth final : public OutputDevice, public ClickSink {
+public:
+    BuiltinSynth() : OutputDevice("FluidSynth built-in synth") {}
+
+    ~BuiltinSynth() override
+    {
+        if (driver_) delete_fluid_audio_driver(driver_);
+        if (wavThread_.joinable()) {
+            {
+                std::lock_guard lock(wavMutex_);
+                wavQuit_ = true;
+            }
+            wavWake_.notify_all();
+            wavThread_.join();
+            wav_.Close();
+        }
+    }
+
+    bool Start(const std::string& soundFont, const std::string& wavPath)
+    {
+        if (!core_.Load(soundFont)) return false;
+        click_ = std::make_unique<ClickMixer>(core_.SampleRate());
+        if (!wavPath.empty()) {
+            if (!wav_.Open(wavPath, core_.SampleRate(), 2)) return false;
+            wavThread_ = std::thread([this] { WriteWavInRealTime(); });
+            return true;
+        }
+        fluid_settings_t* s = core_.Settings();
+        fluid_settings_setint(s, "audio.jack.autoconnect", 1);
+        for (const char* driver : {"pulseaudio", "alsa", "jack"}) {
+            if (fluid_settings_setstr(s, "audio.driver", driver) == FLUID_FAILED) continue;
+            driver_ = new_fluid_audio_driver2(s, &BuiltinSynth::Render, this);
+            if (driver_) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<MidiOut> Open(int& error) override
+    {
+        error = kMidiOk;
+        return std::make_unique<Output>(core_);
+    }
+
+    void Click() noexcept override
+    {
+        if (click_) click_->Click();
+    }
+
+private:
+    class Output final : public MidiOut {
+    public:
+        explicit Output(SynthCore& core) : core_(core) {}
+        ~Output() override { core_.Reset(); }
+        void Send(const std::uint8_t* bytes, std::size_t size) noexcept override { core_.Send(bytes, size); }
+        void Reset() noexcept override { core_.Reset(); }
+
+    private:
+        SynthCore& core_;
+    };
+
+    // The audio driver's thread asks for len frames.
+    static int Render(void* data, int len, int nfx, float* fx[], int nout, float* out[])
+    {
+        auto* self = static_cast<BuiltinSynth*>(data);
+        int r;
+        if (nfx == 0) {
+            float* fxb[4] = {out[0], out[1], out[0], out[1]};
+            r = fluid_synth_process(self->core_.Synth(), len, 4, fxb, nout, out);
+        } else {
+            r = fluid_synth_process(self->core_.Synth(), len, nfx, fx, nout, out);
+        }
+        if (nout >= 2) self->click_->Mix(out[0], out[1], len, 1);
+        return r;
+    }
+
+    // Pulls the synth's audio block by block at the pace of the real clock.
+    void WriteWavInRealTime()
+    {
+        constexpr int kFrames = 256;
+        float left[kFrames], right[kFrames];
+        std::int16_t pcm[2 * kFrames];
+        const auto block = std::chrono::nanoseconds(1'000'000'000LL * kFrames / core_.SampleRate());
+        auto next = std::chrono::steady_clock::now();
+        std::unique_lock lock(wavMutex_);
+        while (!wavQuit_) {
+            next += block;
+            if (wavWake_.wait_until(lock, next, [this] { return wavQuit_; })) break;
+            lock.unlock();
+            std::memset(left, 0, sizeof left);
+            std::memset(right, 0, sizeof right);
+            float* out[2] = {left, right};
+            float* fxb[4] = {left, right, left, right};
+            fluid_synth_process(core_.Synth(), kFrames, 4, fxb, 2, out);
+            click_->Mix(left, right, kFrames, 1);
+            for (int i = 0; i < kFrames; ++i) {
+                pcm[2 * i] = ToS16(left[i]);
+                pcm[2 * i + 1] = ToS16(right[i]);
+            }
+            wav_.Write(pcm, kFrames);
+            lock.lock();
+        }
+    }
+
+    static std::int16_t ToS16(float v)
+    {
+        if (v > 1.0f) v = 1.0f;
+        if (v < -1.0f) v = -1.0f;
+        return static_cast<std::int16_t>(v * 32767.0f);
+    }
+
+    SynthCore core_{0};
+    std::unique_ptr<ClickMixer> click_;
+    fluid_audio_driver_t* driver_ = nullptr;
+
+    WavWriter wav_;
+    std::thread wavThread_;
+    std::mutex wavMutex_;
+    std::condition_variable wavWake_;
+    bool wavQuit_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<OutputDevice> MakeBuiltinSynth(const std::string& wavPath, ClickSink*& clickSink)
+{
+    clickSink = nullptr;
+    SilenceLibraries();
+    const std::string soundFont = FindSoundFont();
+    if (soundFont.empty()) return nullptr;
+    auto synth = std::make_unique<BuiltinSynth>();
+    if (!synth->Start(soundFont, wavPath)) return nullptr;
+    clickSink = synth.get();
+    return synth;
+}
+
+} // namespace mm::detail

@@ -1,0 +1,27 @@
+#pragma once
+// Factories of the backends behind MidiDevices. Program thread; none prints.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mm/midi_device.h"
+
+namespace mm::detail {
+
+/// The built-in synth on an audio device or writing wavPath in real time (when not empty).
+/// Null when there is no SoundFont, it does not load, or no audio output opens. The device is
+/// also the click sink (the ClickSink* it returns through clickSink).
+std::unique_ptr<OutputDevice> MakeBuiltinSynth(const std::string& wavPath, ClickSink*& clickSink);
+
+/// "Capture": appends one line per message to path.
+std::unique_ptr<OutputDevice> MakeCaptureDevice(const std::string& path);
+/// "Replay": delivers the messages of the text file path at their times once started.
+std::unique_ptr<InputDevice> MakeReplayDevice(const std::string& path);
+/// "Loopback": an output and an input; what the output gets, the input delivers.
+void MakeLoopbackPair(std::unique_ptr<OutputDevice>& output, std::unique_ptr<InputDevice>& input);
+
+/// The ports of the ALSA sequencer, or else of JACK; none when neither answers.
+void MakeRtMidiDevices(std::vector<std::unique_ptr<OutputDevice>>& outputs,
+                       std::vector<std::unique_ptr<InputDevice>>& inputs);
+
+} // namespace mm::detail

@@ -1,0 +1,64 @@
+#pragma once
+// What the built-in synth and the offline synth share: a FluidSynth synth with a SoundFont,
+// message dispatch, and the metronome click mixed into its audio.
+#include <fluidsynth.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mm::detail {
+
+/// The SoundFont to use: soundFont when given, else ZELMORA_SOUNDFONT when set (even if the
+/// file is missing: then none), else the first of Debian's General MIDI SoundFonts present.
+/// "" when none.
+std::string FindSoundFont(const std::string& soundFont = {});
+
+/// A short decaying tone added to the audio when asked for. Click() from any thread; Mix on
+/// the audio thread. Lock-free and allocation-free after construction.
+class ClickMixer {
+public:
+    explicit ClickMixer(int sampleRate);
+    void Click() noexcept { requests_.fetch_add(1, std::memory_order_relaxed); }
+    /// Adds the click to n frames of two channels (stride: distance between frames).
+    void Mix(float* left, float* right, int n, int stride) noexcept;
+    void MixS16(std::int16_t* interleaved, int n) noexcept;
+
+private:
+    bool NextSample(float& v) noexcept;
+    std::vector<float> wave_;
+    std::atomic<unsigned> requests_{0};
+    unsigned served_ = 0;
+    std::size_t pos_ = 0;
+    bool active_ = false;
+};
+
+/// A FluidSynth settings object and synth with one SoundFont loaded.
+class SynthCore {
+public:
+    /// Settings for a synth with 16 MIDI channels; the caller may add audio settings before
+    /// Load. sampleRate 0 leaves FluidSynth's default.
+    explicit SynthCore(int sampleRate);
+    ~SynthCore();
+    SynthCore(const SynthCore&) = delete;
+    SynthCore& operator=(const SynthCore&) = delete;
+
+    fluid_settings_t* Settings() const { return settings_; }
+    fluid_synth_t* Synth() const { return synth_; }
+    /// Creates the synth and loads soundFont. False on failure.
+    bool Load(const std::string& soundFont);
+    int SampleRate() const;
+
+    /// Plays one message. Any one thread at a time (FluidSynth locks internally).
+    void Send(const std::uint8_t* bytes, std::size_t size) noexcept;
+    /// Releases every note (sustain off, all notes off).
+    void Reset() noexcept;
+
+private:
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+};
+
+} // namespace mm::detail

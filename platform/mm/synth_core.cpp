@@ -1,0 +1,139 @@
+// The FluidSynth synth shared by the built-in and the offline synth (see internal/synth_core.h).
+#include "internal/synth_core.h"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include "internal/env.h"
+#include "internal/quiet.h"
+
+namespace mm::detail {
+
+std::string FindSoundFont(const std::string& soundFont)
+{
+    if (!soundFont.empty()) return ::access(soundFont.c_str(), R_OK) == 0 ? soundFont : "";
+    const std::string fromEnv = Env("ZELMORA_SOUNDFONT");
+    if (!fromEnv.empty()) return ::access(fromEnv.c_str(), R_OK) == 0 ? fromEnv : "";
+    for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
+        if (::access(p, R_OK) == 0) return p;
+    return "";
+}
+
+ClickMixer::ClickMixer(int sampleRate)
+{
+    // 25 ms of a 1.5 kHz tone with a fast decay: short and clearly audible over music.
+    const int n = sampleRate / 40;
+    wave_.resize(n > 0 ? n : 1);
+    constexpr double kPi = 3.14159265358979323846;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / sampleRate;
+        wave_[i] = float(0.5 * std::sin(2 * kPi * 1500 * t) * std::exp(-t / 0.005));
+    }
+}
+
+bool ClickMixer::NextSample(float& v) noexcept
+{
+    const unsigned requested = requests_.load(std::memory_order_relaxed);
+    if (requested != served_) {
+        served_ = requested;
+        active_ = true;
+        pos_ = 0;
+    }
+    if (!active_) return false;
+    v = wave_[pos_++];
+    if (pos_ >= wave_.size()) active_ = false;
+    return true;
+}
+
+void ClickMixer::Mix(float* left, float* right, int n, int stride) noexcept
+{
+    float v;
+    for (int i = 0; i < n; ++i) {
+        if (!NextSample(v)) {
+            if (requests_.load(std::memory_order_relaxed) == served_) return;
+            continue;
+        }
+        left[i * stride] += v;
+        right[i * stride] += v;
+    }
+}
+
+void ClickMixer::MixS16(std::int16_t* interleaved, int n) noexcept
+{
+    float v;
+    for (int i = 0; i < n; ++i) {
+        if (!NextSample(v)) {
+            if (requests_.load(std::memory_order_relaxed) == served_) return;
+            continue;
+        }
+        for (int c = 0; c < 2; ++c) {
+            long s = interleaved[2 * i + c] + std::lround(v * 32767.0f);
+            if (s > 32767) s = 32767;
+            if (s < -32768) s = -32768;
+            interleaved[2 * i + c] = static_cast<std::int16_t>(s);
+        }
+    }
+}
+
+SynthCore::SynthCore(int sampleRate)
+{
+    SilenceLibraries();
+    settings_ = new_fluid_settings();
+    if (settings_ == nullptr) return;
+    fluid_settings_setint(settings_, "synth.midi-channels", 16);
+    if (sampleRate > 0) fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+}
+
+SynthCore::~SynthCore()
+{
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+}
+
+bool SynthCore::Load(const std::string& soundFont)
+{
+    if (settings_ == nullptr || soundFont.empty()) return false;
+    // The large SoundFont loads its samples on demand, so that start-up stays quick.
+    if (soundFont.find("FluidR3") != std::string::npos)
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    synth_ = new_fluid_synth(settings_);
+    if (synth_ == nullptr) return false;
+    return fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+}
+
+int SynthCore::SampleRate() const
+{
+    double rate = 44100;
+    if (settings_) fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+    return static_cast<int>(rate);
+}
+
+void SynthCore::Send(const std::uint8_t* b, std::size_t size) noexcept
+{
+    if (synth_ == nullptr || size == 0) return;
+    const int ch = b[0] & 0x0F;
+    const int d1 = size > 1 ? b[1] & 0x7F : 0;
+    const int d2 = size > 2 ? b[2] & 0x7F : 0;
+    switch (b[0] & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
+    case 0x90: fluid_synth_noteon(synth_, ch, d1, d2); break; // velocity 0 is a note-off
+    case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+    case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
+    case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+    default:
+        if (b[0] == 0xFF) fluid_synth_system_reset(synth_);
+        break; // other system messages mean nothing to the synth
+    }
+}
+
+void SynthCore::Reset() noexcept
+{
+    if (synth_ == nullptr) return;
+    for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_, ch, 64, 0);
+    fluid_synth_all_notes_off(synth_, -1);
+}
+
+} // namespace mm::detail

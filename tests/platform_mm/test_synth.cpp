@@ -1,0 +1,180 @@
+// The built-in synth as the mapper (writing a WAV file in real time, since these machines have
+// no sound card), the offline synth, the click, and the WAV writer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "mm/devices.h"
+#include "mm/offline_synth.h"
+#include "mm/wav_writer.h"
+#include "support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Wav {
+    int channels = 0, rate = 0, bits = 0;
+    std::vector<std::int16_t> samples;
+};
+
+std::uint32_t Le(const unsigned char* p, int n)
+{
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+bool ReadWav(const std::string& path, Wav& wav)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return false;
+    if (Le(&b[4], 4) != b.size() - 8 || Le(&b[40], 4) != b.size() - 44) return false;
+    wav.channels = int(Le(&b[22], 2));
+    wav.rate = int(Le(&b[24], 4));
+    wav.bits = int(Le(&b[34], 2));
+    wav.samples.resize((b.size() - 44) / 2);
+    std::memcpy(wav.samples.data(), b.data() + 44, wav.samples.size() * 2);
+    return true;
+}
+
+double Rms(const std::int16_t* s, std::size_t n)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += double(s[i]) * s[i];
+    return n ? std::sqrt(sum / n) : 0;
+}
+
+int Peak(const std::vector<std::int16_t>& s)
+{
+    int p = 0;
+    for (auto v : s) p = std::max(p, std::abs(int(v)));
+    return p;
+}
+
+std::vector<std::int16_t> Render(mm::OfflineSynth& synth, double seconds)
+{
+    std::vector<std::int16_t> buf(std::size_t(seconds * synth.SampleRate()) * 2);
+    const int block = 512;
+    for (std::size_t f = 0; f < buf.size() / 2; f += block) {
+        const int n = int(std::min<std::size_t>(block, buf.size() / 2 - f));
+        EXPECT_TRUE(synth.RenderS16(buf.data() + 2 * f, n));
+    }
+    return buf;
+}
+
+TEST(WavWriter, HeaderAndSizes)
+{
+    test::TempPath file(".wav");
+    mm::WavWriter w;
+    ASSERT_TRUE(w.Open(file.str(), 22050, 2));
+    std::vector<std::int16_t> frames(200);
+    for (int i = 0; i < 200; ++i) frames[i] = std::int16_t(i * 100 - 10000);
+    ASSERT_TRUE(w.Write(frames.data(), 100));
+    EXPECT_EQ(w.FramesWritten(), 100u);
+    ASSERT_TRUE(w.Close());
+    Wav wav;
+    ASSERT_TRUE(ReadWav(file.str(), wav));
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.rate, 22050);
+    EXPECT_EQ(wav.bits, 16);
+    EXPECT_EQ(wav.samples, frames);
+    EXPECT_FALSE(w.Open("/nonexistent/dir/x.wav", 44100, 2));
+}
+
+TEST(OfflineSynth, SoundWhereTheNoteIsSilenceElsewhere)
+{
+    test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
+    auto synth = mm::OfflineSynth::Create({}, 44100);
+    if (!synth) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    ASSERT_EQ(synth->SampleRate(), 44100);
+
+    const auto before = Render(*synth, 0.2);
+    synth->ShortMsg(0x643C90); // note on, channel 1, middle C
+    const auto during = Render(*synth, 0.3);
+    synth->ShortMsg(0x003C80);
+    Render(*synth, 2.0); // the release fades
+    const auto after = Render(*synth, 0.2);
+
+    // 16-bit output is dithered: silence is within a step or two of zero.
+    EXPECT_LT(Rms(before.data(), before.size()), 2.0);
+    EXPECT_GT(Rms(during.data(), during.size()), 100.0);
+    EXPECT_LT(Rms(after.data(), after.size()), 10.0);
+}
+
+TEST(OfflineSynth, ResetSilencesAndClickIsAudible)
+{
+    test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
+    auto synth = mm::OfflineSynth::Create();
+    if (!synth) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    synth->ShortMsg(0x7F4090);
+    Render(*synth, 0.1);
+    synth->Reset();
+    Render(*synth, 2.0);
+    const auto quiet = Render(*synth, 0.1);
+    EXPECT_LT(Rms(quiet.data(), quiet.size()), 10.0) << "reset released the note";
+    synth->Click();
+    const auto click = Render(*synth, 0.05);
+    EXPECT_GT(Peak(click), 5000) << "the click is loud enough to hear";
+    const auto afterClick = Render(*synth, 0.05);
+    EXPECT_LE(Peak(afterClick), 2) << "and short (dither aside)";
+}
+
+TEST(OfflineSynth, MissingSoundFontGivesNone)
+{
+    EXPECT_EQ(mm::OfflineSynth::Create("/nonexistent/x.sf2"), nullptr);
+    test::ScopedEnv font("ZELMORA_SOUNDFONT", "/nonexistent/y.sf2");
+    EXPECT_EQ(mm::OfflineSynth::Create(), nullptr);
+}
+
+TEST(Mapper, AbsentWithoutSoundFontEvenWithAWavTarget)
+{
+    test::BareEnv env; // the SoundFont setting points nowhere
+    test::TempPath wav(".wav");
+    test::ScopedEnv target("ZELMORA_AUDIO_WAV", wav.str().c_str());
+    auto devices = mm::MidiDevices::FromSystem();
+    std::string name;
+    EXPECT_FALSE(devices->HasMapper());
+    EXPECT_FALSE(devices->OutputName(mm::kMidiMapper, name));
+}
+
+TEST(Mapper, BuiltInSynthWritesItsAudioToTheWavTarget)
+{
+    test::BareEnv env;
+    test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
+    test::TempPath wavPath(".wav");
+    test::ScopedEnv target("ZELMORA_AUDIO_WAV", wavPath.str().c_str());
+    auto devices = mm::MidiDevices::FromSystem();
+    if (!devices->HasMapper()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    std::string name;
+    ASSERT_TRUE(devices->OutputName(mm::kMidiMapper, name));
+    EXPECT_FALSE(name.empty());
+    EXPECT_LE(name.size(), 31u) << "fits the Devices menu's product name";
+
+    std::this_thread::sleep_for(200ms); // silence first
+    {
+        auto out = devices->OpenOutput(mm::kMidiMapper);
+        ASSERT_NE(out, nullptr);
+        out->ShortMsg(0x643C90);
+        std::this_thread::sleep_for(300ms);
+        out->ShortMsg(0x003C80);
+    }
+    std::this_thread::sleep_for(100ms);
+    devices.reset(); // ends the synth and finishes the file
+
+    Wav wav;
+    ASSERT_TRUE(ReadWav(wavPath.str(), wav));
+    EXPECT_EQ(wav.channels, 2);
+    const std::size_t frames = wav.samples.size() / 2;
+    EXPECT_GT(frames, std::size_t(wav.rate) * 4 / 10) << "about 0.6 s written in real time";
+    EXPECT_EQ(Rms(wav.samples.data(), std::size_t(wav.rate) / 10 * 2), 0.0) << "silent before the note";
+    EXPECT_GT(Peak(wav.samples), 200) << "the note is in the file (silence is 0)";
+}
+
+} // namespace
