@@ -1,0 +1,123 @@
+#pragma once
+// The Standard MIDI File reader and writer of the main window. They are members of a base
+// class so that they build and are tested without any window: the main window derives from
+// TMidiFileIO and supplies Song(). Message boxes go through the platform's hook.
+// Called only from the user-interface thread.
+#include <cstdint>
+#include <cstdio>
+
+#include "core/listbox.h"
+#include "core/message.h"
+#include "songcore.h"
+
+struct TReadState;
+
+class TMidiFileIO {
+public:
+    /// Result codes of ReadFile and SaveFile (0: success).
+    static constexpr int kOk = 0;
+    static constexpr int kNoHeader = 1;
+    static constexpr int kNotFormat1 = 2;
+    static constexpr int kCannotOpen = 8;
+    /// What GetVarLength returns at the end of the file (all 32 bits set).
+    static constexpr long kVarLengthEnd = -1;
+    /// What GetVarLength returns for a quantity longer than four bytes.
+    static constexpr long kVarLengthBad = -2;
+
+    TMidiFileIO() = default;
+    virtual ~TMidiFileIO();
+    TMidiFileIO(const TMidiFileIO&) = delete;
+    TMidiFileIO& operator=(const TMidiFileIO&) = delete;
+
+    /// The song read into or saved; the main window answers with its current song.
+    virtual TSong* Song() = 0;
+
+    // Reading.
+
+    /// Reads a format 1 file into Song() (new and empty), listing what it reads into list.
+    /// Returns 0, 8 (cannot open), 1 (no header id) or 2 (format not 1). hwnd is not used.
+    int ReadFile(const char* fpFileName, HWND hwnd, TListBox* ListBox);
+    /// ReadFile on a stream already open for reading at its start (a file or a memory
+    /// stream); the stream is closed before the return. 8 when it cannot be positioned.
+    int ReadStream(std::FILE* stream, TListBox* ListBox);
+
+    /// Opens a file with the given fopen mode ("rb", "wb"); null when it cannot be opened.
+    std::FILE* OpenFile(const char* fpFileName, const char* mode);
+    /// 1 when pattern is found (the file then stands right after it), 0 at the end of the file.
+    int FindString(std::FILE* in, const char* pattern);
+    /// Four bytes, most significant first, as an unsigned 32-bit value.
+    long GetLong(std::FILE* in);
+    /// Two bytes, most significant first, as a signed 16-bit value.
+    int GetInt(std::FILE* in);
+    /// A variable-length quantity (0 .. 0x0FFFFFFF), kVarLengthEnd at the end of the file,
+    /// kVarLengthBad when it runs past four bytes (five bytes are then read).
+    long GetVarLength(std::FILE* in);
+    /// Reads n bytes (fewer at the end of the file) into buffer and terminates them.
+    void GetString(char* buffer, std::FILE* in, long n);
+    /// Three bytes, microseconds per beat m, as beats per minute 60000000 / m (0 when m is 0).
+    int GetTempo(std::FILE* in);
+    /// Reads and drops n bytes (none when n <= 0), stopping at the end of the file.
+    void SkipBytes(long n, std::FILE* in);
+
+    // Writing.
+
+    /// Writes one byte, counting it in NumOfBytesWritten. A failure shows "error writing" once
+    /// per save and marks the save failed. Returns the byte, or EOF on failure.
+    int eputc(int byte, std::FILE* out);
+    /// A value as 4 or 2 bytes, most significant first, to OutFile.
+    void Write32bit(std::uint32_t value);
+    void Write16bit(unsigned value);
+    /// A value up to 0x0FFFFFFF as a variable-length quantity (1 to 4 bytes) to OutFile.
+    void WriteVarLen(std::uint32_t value);
+    /// A channel message under running status; returns the bytes of the message (3 or 2,
+    /// status included even when left out), or 0 when type is not a channel message type.
+    int WriteMidiEvent(std::uint32_t delta, unsigned type, unsigned channel, unsigned d1, unsigned d2);
+    /// A meta event with its bytes; returns length, or -1 when a byte could not be written.
+    long WriteTextEvent(std::uint32_t delta, unsigned type, const char* bytes, long length);
+    /// A time signature at delta 0.
+    void WriteTimeSig(unsigned nn, unsigned dd, unsigned cc, unsigned bb);
+    /// A tempo (microseconds per quarter note) at delta 0.
+    void WriteTempo(std::uint32_t microseconds);
+    /// The header chunk of Song() to out.
+    void WriteHeaderChunk(std::FILE* out);
+    /// One track chunk: placeholder length, the track's data, end of track, length written back.
+    void WriteTrackChunk(int track, std::FILE* out);
+    /// The events of track n. Not finished: it needs the engine's track traversal.
+    void WriteTrackData(int track, std::FILE* out);
+    /// Saves Song() to a file. Not finished: it needs WriteTrackData.
+    int SaveFile(const char* fpFileName);
+
+protected:
+    /// Starts writing to out: clears the write-failure mark and running status.
+    void BeginWrite(std::FILE* out);
+    /// True when a byte failed to be written since BeginWrite.
+    bool WriteFailed() const { return bWriteFailed; }
+
+    // Reading, one call of ReadStream.
+    std::FILE* InFile = nullptr;
+    std::int64_t InPos = 0;      ///< bytes read from InFile
+    std::int64_t InSize = 0;     ///< size of InFile
+    bool InEnded = false;        ///< a read met the end of InFile
+
+    // Writing.
+    std::FILE* OutFile = nullptr;
+    std::uint32_t NumOfBytesWritten = 0; ///< bytes of the current chunk after its header
+    unsigned char RunStatus = 0;         ///< status byte last written
+    bool bWriteFailed = false;
+
+private:
+    int GetByte(std::FILE* in);
+    void SeekIn(std::int64_t pos);
+    void ApplyDivision(int division, TListBox* list);
+    void ReadChunks(TReadState& s, int chunks);
+    void BeginTrack(TReadState& s);
+    void EndTrack(TReadState& s, bool trim);
+    void ReadEvents(TReadState& s);
+    void ReadMeta(TReadState& s);
+    void ReadText(TReadState& s, long length, char* buffer, long stored);
+    void ReadChannel(TReadState& s, int status, int d1, int d2);
+    void NoteOff(TReadState& s, int status, int pitch, int velocity);
+    void NoteOn(TReadState& s, int status, int pitch, int velocity);
+    bool MoveClock(TReadState& s, long delta);
+    bool Charge(TReadState& s, long delta);
+};

@@ -1,0 +1,304 @@
+// ReadFile's event loop: meta events, system-exclusive events and channel messages of one
+// track chunk, built into the current track through the append path. Every event's delta moves
+// the track's time, whatever the event is.
+#include <cstdint>
+#include <limits>
+
+#include "list_line.h"
+#include "midifile_io.h"
+#include "read_state.h"
+
+namespace {
+
+void Add(TReadState& s, TListLine& line)
+{
+    if (!s.Dry && s.List)
+        s.List->AddString(line.Str());
+}
+
+bool Building(const TReadState& s)
+{
+    return !s.Dry && !s.TrackCut && s.tpCurrent;
+}
+
+} // namespace
+
+void TMidiFileIO::ReadEvents(TReadState& s)
+{
+    while (!s.EndOfTrack) {
+        if (s.ChunkEnd >= 0 && InPos >= s.ChunkEnd)
+            return; // the chunk's length is used up without an end-of-track event
+        s.nDelta = GetVarLength(InFile);
+        if (s.nDelta == kVarLengthEnd)
+            return;
+        if (s.nDelta == kVarLengthBad) {
+            TListLine line;
+            Add(s, line.Text("BAD DELTA TIME-END OF TRACK"));
+            return;
+        }
+        const int c = GetByte(InFile);
+        if (c == EOF)
+            return;
+        if (c == 0xFF) {
+            ReadMeta(s);
+        } else if (c == 0xF0 || c == 0xF7) {
+            const long length = GetVarLength(InFile);
+            if (length < 0) {
+                TListLine line;
+                if (length == kVarLengthBad)
+                    Add(s, line.Text("BAD SYSEX LENGTH-END OF TRACK"));
+                return;
+            }
+            SkipBytes(length, InFile);
+            if (InEnded)
+                return;
+            if (Building(s)) {
+                MoveClock(s, s.nDelta);
+                TListLine line;
+                Add(s, line.Dec(s.nDelta).Text(" SYSEX ").Hex(c).Text(" SKIPPED: ").Dec(length).Text(" BYTES"));
+            }
+        } else if (c > 0xF0) {
+            // System common and real-time messages have no place in a file: one byte dropped.
+            if (Building(s)) {
+                MoveClock(s, s.nDelta);
+                TListLine line;
+                Add(s, line.Dec(s.nDelta).Text(" SYSTEM MESSAGE ").Hex(c).Text("-IGNORE"));
+            }
+        } else if (c >= 0x80) {
+            s.RunStatus = c;
+            s.TwoDataBytes = (c & 0xE0) != 0xC0;
+            const int d1 = GetByte(InFile);
+            const int d2 = s.TwoDataBytes ? GetByte(InFile) : 0;
+            if (InEnded)
+                return;
+            ReadChannel(s, c, d1, d2);
+        } else if (s.RunStatus == 0) {
+            // A data byte before any status byte in this chunk: nothing to run on.
+            if (Building(s)) {
+                MoveClock(s, s.nDelta);
+                TListLine line;
+                Add(s, line.Dec(s.nDelta).Text(" DATA BYTE WITHOUT STATUS-IGNORE : ").Hex(c));
+            }
+        } else {
+            const int d2 = s.TwoDataBytes ? GetByte(InFile) : 0;
+            if (InEnded)
+                return;
+            ReadChannel(s, s.RunStatus, c, d2);
+        }
+    }
+}
+
+void TMidiFileIO::ReadText(TReadState& s, long length, char* buffer, long stored)
+{
+    (void)s;
+    if (length < stored) {
+        GetString(buffer, InFile, length);
+    } else {
+        GetString(buffer, InFile, stored);
+        SkipBytes(length - stored, InFile);
+    }
+}
+
+void TMidiFileIO::ReadMeta(TReadState& s)
+{
+    const int type = GetByte(InFile);
+    const long length = GetVarLength(InFile);
+    if (type == EOF || length == kVarLengthEnd) {
+        s.EndOfTrack = true;
+        return;
+    }
+    if (length == kVarLengthBad) {
+        TListLine line;
+        Add(s, line.Text("BAD META LENGTH-END OF TRACK"));
+        s.EndOfTrack = true;
+        return;
+    }
+    if (Building(s))
+        MoveClock(s, s.nDelta);
+
+    TSong* song = Song();
+    TListLine line;
+    char text[TSong::kCopyWriteSize];
+    switch (type) {
+    case 0x01:
+    case 0x03:
+        ReadText(s, length, text, TTrack::kNameSize - 1);
+        if (InEnded)
+            break;
+        if (s.nTrk == 0) {
+            if (!s.Dry) {
+                song->SetName(text);
+                if (s.tpCurrent)
+                    s.tpCurrent->SetName(text);
+            }
+            Add(s, line.Text("SONG NAME: ").Text(text));
+        } else {
+            if (!s.Dry && s.tpCurrent)
+                s.tpCurrent->SetName(text);
+            Add(s, line.Text("TRACK NAME: ").Text(text));
+        }
+        break;
+    case 0x02:
+        ReadText(s, length, text, TSong::kCopyWriteSize - 1);
+        if (InEnded)
+            break;
+        if (!s.Dry)
+            song->SetCopyWrite(text);
+        Add(s, line.Text(text));
+        break;
+    case 0x04:
+        if (s.nTrk == 0) {
+            SkipBytes(length, InFile);
+            break;
+        }
+        ReadText(s, length, text, TTrack::kNameSize - 1);
+        if (InEnded)
+            break;
+        if (!s.Dry && s.tpCurrent)
+            s.tpCurrent->SetInstrument(text);
+        Add(s, line.Text("Instrument: ").Text(text));
+        break;
+    case 0x2F:
+        SkipBytes(length, InFile);
+        s.EndOfTrack = true;
+        break;
+    case 0x51:
+        if (length < 3) {
+            SkipBytes(length, InFile);
+            Add(s, line.Dec(s.nDelta).Text(" SHORT TEMPO EVENT-IGNORE"));
+            break;
+        }
+        {
+            const int tempo = GetTempo(InFile);
+            SkipBytes(length - 3, InFile);
+            if (InEnded)
+                break;
+            if (!s.Dry)
+                song->SetTempo(tempo); // refused for 0: the song keeps its tempo
+            Add(s, line.Text("TEMPO: ").Dec(song->GetTempo()));
+        }
+        break;
+    case 0x58:
+        if (length < 4) {
+            SkipBytes(length, InFile);
+            Add(s, line.Dec(s.nDelta).Text(" SHORT TIME SIGNATURE-IGNORE"));
+            break;
+        }
+        {
+            const int beats = GetByte(InFile);
+            SkipBytes(length - 1, InFile);
+            if (InEnded)
+                break;
+            // The song's meter was set to the last usable one before the tracks were built;
+            // the line shows the meter as it stands after this event.
+            if (s.Dry) {
+                if (beats > 0)
+                    s.FinalMeter = beats;
+            } else {
+                if (beats > 0)
+                    s.ListedMeter = beats;
+                Add(s, line.Text("BARLENGTH: ").Dec(long(s.ListedMeter) * song->GetDivision()).Text(" ").Dec(s.ListedMeter));
+            }
+        }
+        break;
+    default:
+        SkipBytes(length, InFile);
+        break;
+    }
+    if (InEnded)
+        s.EndOfTrack = true; // an event cut short by the end of the file is not used
+}
+
+void TMidiFileIO::ReadChannel(TReadState& s, int status, int d1, int d2)
+{
+    if (!Building(s))
+        return;
+    TListLine line;
+    if (d1 > 0x7F || d2 > 0x7F) {
+        // A status byte where a data byte belongs: the message cannot be trusted.
+        MoveClock(s, s.nDelta);
+        Add(s, line.Dec(s.nDelta).Text(" BAD DATA BYTE-IGNORE : ").Hex(status).Text(" ").Hex(d1).Text(" ").Hex(d2));
+        return;
+    }
+    if (!Charge(s, s.nDelta))
+        return;
+    if (s.FirstEvent) {
+        s.tpCurrent->SetChannel((status & 0x0F) + 1);
+        s.FirstEvent = false;
+    }
+    const int type = status & 0xF0;
+    if (type == 0x80 || (type == 0x90 && d2 == 0)) {
+        NoteOff(s, status, d1, d2);
+    } else if (type == 0x90) {
+        NoteOn(s, status, d1, d2);
+    } else {
+        Add(s, line.Dec(s.nDelta).Text(" Midi Event : ").Hex(unsigned(status) + unsigned(d1) * 0x100 + unsigned(d2) * 0x10000, 6));
+        s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(type), static_cast<unsigned char>(d1),
+                                static_cast<unsigned char>(d2));
+    }
+}
+
+void TMidiFileIO::NoteOff(TReadState& s, int status, int pitch, int velocity)
+{
+    TListLine line;
+    if (TNote* note = s.Table[pitch]) {
+        s.tpCurrent->InsertNoteOff(s.nDelta, note);
+        s.Table[pitch] = nullptr;
+        --s.nSounding;
+    } else {
+        Add(s, line.Dec(s.nDelta).Text(" NOTE OFF MISSING NOTE ON-IGNORE"));
+        s.tpCurrent->Advance(s.nDelta);
+        line = TListLine();
+    }
+    Add(s, line.Dec(s.nDelta).Text(" Note Off : ").Hex(status).Text(" ").Hex(pitch).Text(" ").Hex(velocity));
+}
+
+void TMidiFileIO::NoteOn(TReadState& s, int status, int pitch, int velocity)
+{
+    TListLine line;
+    if (TNote* sounding = s.Table[pitch]) {
+        Add(s, line.Dec(s.nDelta).Text(" NOTE ON MISSING NOTE OFF"));
+        line = TListLine();
+        s.tpCurrent->InsertNoteOff(s.nDelta, sounding);
+        s.Table[pitch] = nullptr;
+        --s.nSounding;
+        s.nDelta = 0;
+    }
+    if (TNote* note = s.tpCurrent->AppNewNote(s.nDelta, pitch, velocity)) {
+        s.Table[pitch] = note;
+        ++s.nSounding;
+    }
+    Add(s, line.Dec(s.nDelta).Text(" Note On : ").Hex(status).Text(" ").Hex(pitch).Text(" ").Hex(velocity));
+}
+
+bool TMidiFileIO::Charge(TReadState& s, long delta)
+{
+    if (!Building(s))
+        return false;
+    const TTrack* track = s.tpCurrent;
+    const std::int64_t length = Song()->BarLength();
+    const std::int64_t from = track->GetTime();
+    const std::int64_t to = from + delta;
+    std::int64_t cost = -1;
+    if (to <= std::numeric_limits<Ticks>::max() && length > 0) {
+        const std::int64_t newBars = to / length + 1 - track->GetBarsNum();
+        cost = (newBars > 0 ? newBars : 0) + std::int64_t(s.nSounding) * (to / length - from / length);
+    }
+    if (cost < 0 || cost > s.Budget) {
+        s.TrackCut = true;
+        TListLine line;
+        Add(s, line.Dec(delta).Text(" TRACK TOO LONG-REST IGNORED"));
+        return false;
+    }
+    s.Budget -= cost;
+    return true;
+}
+
+bool TMidiFileIO::MoveClock(TReadState& s, long delta)
+{
+    if (!Charge(s, delta))
+        return false;
+    if (delta > 0)
+        s.tpCurrent->Advance(delta);
+    return true;
+}

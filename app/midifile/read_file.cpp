@@ -1,0 +1,184 @@
+// ReadFile: the header, the walk over the chunks, and the start and end of each track.
+#include <cstring>
+
+#include "list_line.h"
+#include "midifile_io.h"
+#include "read_state.h"
+
+namespace {
+
+constexpr const char* kPlusLine = "+++++++++++++++++++++++++++++++++++++";
+
+void Add(TReadState& s, const char* text)
+{
+    if (!s.Dry && s.List)
+        s.List->AddString(text);
+}
+
+} // namespace
+
+int TMidiFileIO::ReadFile(const char* fpFileName, HWND /*hwnd*/, TListBox* ListBox)
+{
+    std::FILE* in = OpenFile(fpFileName, "rb");
+    if (!in)
+        return kCannotOpen;
+    if (ListBox)
+        ListBox->AddString(" file_O.K ");
+    return ReadStream(in, ListBox);
+}
+
+int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
+{
+    InFile = stream;
+    InPos = 0;
+    InEnded = false;
+    // The size bounds every skip and tells which chunk lengths can be trusted.
+    long size = -1;
+    if (std::fseek(InFile, 0, SEEK_END) == 0)
+        size = std::ftell(InFile);
+    if (size < 0 || std::fseek(InFile, 0, SEEK_SET) != 0) {
+        std::fclose(InFile);
+        InFile = nullptr;
+        return kCannotOpen;
+    }
+    InSize = size;
+
+    TSong* song = Song();
+    TReadState s;
+    s.List = ListBox;
+    int code = kOk;
+    if (!FindString(InFile, "MThd")) {
+        Add(s, "Input file lacks header chunk, can't read it");
+        code = kNoHeader;
+    } else {
+        GetLong(InFile); // header length: the three header words follow directly
+        song->SetFormat(GetInt(InFile));
+        if (song->GetFormat() != 1) {
+            Add(s, "Input file does not use MIDI files nFormat 1, can't read it.");
+            code = kNotFormat1;
+        }
+    }
+    if (code != kOk) {
+        std::fclose(InFile);
+        InFile = nullptr;
+        return code;
+    }
+
+    int chunks = GetInt(InFile);
+    if (chunks > TSong::kMaxTracks)
+        chunks = TSong::kMaxTracks;
+    ApplyDivision(GetInt(InFile), ListBox);
+
+    // First pass: the meter the song ends with ("the last time signature wins"), so that the
+    // tracks are built on their final bar length and never re-barred.
+    const std::int64_t chunksStart = InPos;
+    TReadState dry;
+    dry.Dry = true;
+    ReadChunks(dry, chunks);
+    SeekIn(chunksStart);
+    s.ListedMeter = song->GetMeterUp();
+    if (dry.FinalMeter > 0)
+        song->SetMeterUp(dry.FinalMeter);
+
+    s.Budget = kBudgetFloor + InSize;
+    ReadChunks(s, chunks);
+    if (s.tpCurrent)
+        EndTrack(s, false); // the last track keeps its empty bars
+
+    std::fclose(InFile);
+    InFile = nullptr;
+    song->SetLength();
+    return kOk;
+}
+
+void TMidiFileIO::ApplyDivision(int division, TListBox* list)
+{
+    TSong* song = Song();
+    TListLine line;
+    if (division > 0) {
+        song->SetDivision(division);
+    } else if (division < 0 && (division & 0xFF) != 0) {
+        // SMPTE time: -frames per second in the high byte, ticks per frame in the low byte.
+        // At 60 beats per minute a beat is a second, so the division is ticks per second.
+        int frames = -static_cast<signed char>(static_cast<unsigned>(division) >> 8 & 0xFF);
+        if (frames == 29)
+            frames = 30; // 29.97 drop-frame counts 30 frames
+        const int ticks = division & 0xFF;
+        song->SetDivision(frames * ticks);
+        song->SetTempo(60);
+        line.Text("SMPTE DIVISION: ").Dec(frames).Text(" FRAMES ").Dec(ticks).Text(" TICKS");
+    } else {
+        song->SetDivision(song->GetDivision()); // the bar length follows the division kept
+        line.Text("DIVISION ").Dec(division).Text(" NOT USABLE, KEPT ").Dec(song->GetDivision());
+    }
+    // The tick time depends on the division: recompute it with the current tempo.
+    song->SetTempo(song->GetTempo());
+    if (list && division <= 0)
+        list->AddString(line.Str());
+}
+
+void TMidiFileIO::ReadChunks(TReadState& s, int chunks)
+{
+    for (s.nTrk = 0; s.nTrk < chunks; ++s.nTrk) {
+        if (InPos + 8 > InSize) {
+            TListLine line;
+            Add(s, line.Text("END OF FILE AFTER ").Dec(s.nTrk).Text(" CHUNKS").Str());
+            return;
+        }
+        s.RunStatus = 0;
+        char id[5];
+        GetString(id, InFile, 4);
+        const std::int64_t length = static_cast<unsigned long>(GetLong(InFile));
+        const std::int64_t start = InPos;
+        if (std::memcmp(id, "MTrk", 4) != 0) {
+            Add(s, "unrecognized chunk type (not MTrk)");
+            for (char& c : id)
+                if (c && (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E))
+                    c = '.';
+            Add(s, id);
+            SkipBytes(static_cast<long>(length), InFile);
+            continue;
+        }
+        Add(s, kPlusLine);
+        Add(s, " NEW TRACK");
+        Add(s, kPlusLine);
+        s.FirstEvent = true;
+        s.EndOfTrack = false;
+        s.TrackCut = false;
+        // A length of 0 (a writer that could not go back to fill it in) or one past the end of
+        // the file is not used: the chunk then ends at its end-of-track event.
+        s.ChunkEnd = (length > 0 && start + length <= InSize) ? start + length : -1;
+        if (!s.Dry)
+            BeginTrack(s);
+        ReadEvents(s);
+        if (s.ChunkEnd >= 0 && InPos != s.ChunkEnd)
+            SeekIn(s.ChunkEnd);
+    }
+}
+
+void TMidiFileIO::BeginTrack(TReadState& s)
+{
+    if (s.tpCurrent)
+        EndTrack(s, true);
+    s.tpCurrent = Song()->AppNewTrack();
+    if (!s.tpCurrent) {
+        s.TrackCut = true;
+        return;
+    }
+    // The channel's program is not reset here: it may be one an earlier track has set.
+    s.tpCurrent->SetVolume(10);
+    s.tpCurrent->SetInstrument("");
+}
+
+void TMidiFileIO::EndTrack(TReadState& s, bool trim)
+{
+    // Notes without a note-off end where the chunk's time ended.
+    for (TNote*& note : s.Table) {
+        if (note)
+            s.tpCurrent->InsertNoteOff(0, note);
+        note = nullptr;
+    }
+    s.nSounding = 0;
+    if (trim)
+        s.tpCurrent->DeleteEmptyEnd();
+}

@@ -1,0 +1,106 @@
+// The reader's input routines: bytes, big-endian numbers, variable-length quantities, texts.
+// Every byte goes through GetByte, which keeps the position and notes the end of the file.
+#include <cstdio>
+
+#include "midifile_io.h"
+
+TMidiFileIO::~TMidiFileIO() = default;
+
+int TMidiFileIO::GetByte(std::FILE* in)
+{
+    const int c = getc_unlocked(in);
+    if (c == EOF) {
+        InEnded = true;
+        return EOF;
+    }
+    ++InPos;
+    return c;
+}
+
+void TMidiFileIO::SeekIn(std::int64_t pos)
+{
+    if (std::fseek(InFile, static_cast<long>(pos), SEEK_SET) == 0) {
+        InPos = pos;
+        InEnded = false;
+    }
+}
+
+std::FILE* TMidiFileIO::OpenFile(const char* fpFileName, const char* mode)
+{
+    if (!fpFileName || !mode)
+        return nullptr;
+    return std::fopen(fpFileName, mode);
+}
+
+int TMidiFileIO::FindString(std::FILE* in, const char* pattern)
+{
+    // A byte that breaks a partial match is not tried again as the start of a new one.
+    int matched = 0;
+    while (pattern[matched]) {
+        const int c = GetByte(in);
+        if (c == EOF)
+            return 0;
+        if (c == static_cast<unsigned char>(pattern[matched]))
+            ++matched;
+        else
+            matched = 0;
+    }
+    return 1;
+}
+
+long TMidiFileIO::GetLong(std::FILE* in)
+{
+    // At the end of the file every byte reads as all ones.
+    unsigned long value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | (static_cast<unsigned>(GetByte(in)) & 0xFF);
+    return static_cast<long>(value);
+}
+
+int TMidiFileIO::GetInt(std::FILE* in)
+{
+    const unsigned hi = static_cast<unsigned>(GetByte(in)) & 0xFF;
+    const unsigned lo = static_cast<unsigned>(GetByte(in)) & 0xFF;
+    return static_cast<std::int16_t>((hi << 8) | lo);
+}
+
+long TMidiFileIO::GetVarLength(std::FILE* in)
+{
+    long value = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int c = GetByte(in);
+        if (c == EOF)
+            return kVarLengthEnd;
+        value = (value << 7) | (c & 0x7F);
+        if (!(c & 0x80))
+            return i < 4 ? value : kVarLengthBad;
+    }
+    return kVarLengthBad;
+}
+
+void TMidiFileIO::GetString(char* buffer, std::FILE* in, long n)
+{
+    long i = 0;
+    for (; i < n; ++i) {
+        const int c = GetByte(in);
+        if (c == EOF)
+            break;
+        buffer[i] = static_cast<char>(c);
+    }
+    buffer[i] = '\0';
+}
+
+int TMidiFileIO::GetTempo(std::FILE* in)
+{
+    long m = 0;
+    for (int i = 0; i < 3; ++i)
+        m = (m << 8) | (static_cast<unsigned>(GetByte(in)) & 0xFF);
+    return m == 0 ? 0 : static_cast<int>(60000000L / m);
+}
+
+void TMidiFileIO::SkipBytes(long n, std::FILE* in)
+{
+    for (long i = 0; i < n; ++i)
+        if (GetByte(in) == EOF)
+            return;
+}

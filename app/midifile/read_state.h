@@ -1,0 +1,36 @@
+#pragma once
+// What one ReadStream call keeps while it walks the chunks. The walk runs twice: a first,
+// dry pass that only finds the meter the song ends with (so that every track is built on the
+// final bar length), then the pass that lists and builds.
+#include <cstdint>
+
+#include "core/listbox.h"
+#include "songcore.h"
+
+struct TReadState {
+    TListBox* List = nullptr;
+    bool Dry = false;             ///< the first pass: parse only, no listing, no model
+
+    TTrack* tpCurrent = nullptr;  ///< the track being built, null before the first MTrk chunk
+    TNote* Table[128] = {};       ///< the note sounding on each pitch in this chunk
+    int nSounding = 0;            ///< entries of Table in use
+    int RunStatus = 0;            ///< last status byte read; 0 at each chunk
+    bool TwoDataBytes = false;    ///< the running status has two data bytes
+    bool FirstEvent = false;      ///< no channel message read yet in this chunk
+    bool EndOfTrack = false;
+    bool TrackCut = false;        ///< the model budget ran out: the rest of the chunk is not built
+    int nTrk = 0;                 ///< chunks read so far (MTrk or not)
+    long nDelta = 0;              ///< delta time of the current event
+    std::int64_t ChunkEnd = -1;   ///< where the chunk's length says it ends; -1 when unusable
+
+    /// Bars and unfinished-list entries the model may still gain (each note crossing a bar
+    /// line costs one): a floor plus one per byte of the file, so that a small file cannot
+    /// make the reader take memory out of proportion to it.
+    std::int64_t Budget = 0;
+
+    int FinalMeter = 0;           ///< first pass: the last usable meter found, 0 for none
+    int ListedMeter = 0;          ///< second pass: the meter as the song would have it here
+};
+
+/// Budget of model cells besides the events themselves.
+constexpr std::int64_t kBudgetFloor = std::int64_t(1) << 20;

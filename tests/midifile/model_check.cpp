@@ -1,0 +1,114 @@
+#include "model_check.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+std::string Hex(int v)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02x", v & 0xFF);
+    return buf;
+}
+
+void CheckTrack(const TTrack& track, int t, std::ostringstream& out)
+{
+    const Ticks length = track.BarLength();
+    std::vector<const TBar*> bars;
+    for (const TBar* bar = track.GetFirst(); bar; bar = bar->Next()) {
+        if (bars.size() > 50'000'000) {
+            out << "track " << t << ": bar chain does not end; ";
+            return;
+        }
+        bars.push_back(bar);
+    }
+    if (Ticks(bars.size()) != track.GetBarsNum())
+        out << "track " << t << ": nBars " << track.GetBarsNum() << " but " << bars.size() << " in the chain; ";
+    if ((bars.empty() ? nullptr : bars.back()) != track.GetLast() || (!bars.empty() && bars[0]->Prev()))
+        out << "track " << t << ": chain ends are wrong; ";
+    std::multiset<std::pair<std::size_t, const TEvent*>> expected, actual;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const TBar* bar = bars[i];
+        std::vector<const TEvent*> ctrls, listed;
+        Ticks last = 0;
+        for (const TEvent* e = bar->GetFirst(); e; e = e->Next()) {
+            if (e->GetBar() != bar || bar->GetTrack() != &track)
+                out << "track " << t << " bar " << i + 1 << ": event of another bar; ";
+            if (e->GetStart() < 0 || e->GetStart() >= length || e->GetStart() < last)
+                out << "track " << t << " bar " << i + 1 << ": event start " << e->GetStart() << " out of place; ";
+            last = e->GetStart();
+            if (e->GetType() == EventType::Ctrl)
+                ctrls.push_back(e);
+            if (e->GetType() == EventType::Note) {
+                auto* note = static_cast<const TNote*>(e);
+                if (note->GetDuration() < 0 || note->GetPitch() < 0 || note->GetPitch() > 127)
+                    out << "track " << t << " bar " << i + 1 << ": bad note; ";
+                for (Ticks k = 1; k <= note->GetBarsExtended(); ++k) {
+                    if (i + k >= bars.size())
+                        out << "track " << t << " bar " << i + 1 << ": note reaches past the last bar; ";
+                    expected.emplace(i + k, e);
+                }
+            }
+            if (!e->Next() && e != bar->epLast)
+                out << "track " << t << " bar " << i + 1 << ": last event pointer wrong; ";
+        }
+        for (const TEventList* node = bar->GetCtrl(); node; node = node->Next())
+            listed.push_back(node->GetEvent());
+        if (listed != ctrls)
+            out << "track " << t << " bar " << i + 1 << ": controller list differs from the chain; ";
+        for (const TEventList* node = bar->GetUnfinished(); node; node = node->Next())
+            actual.emplace(i, node->GetEvent());
+    }
+    if (expected != actual)
+        out << "track " << t << ": unfinished lists differ from the notes' reach; ";
+}
+
+} // namespace
+
+std::string ModelProblems(const TSong& song)
+{
+    std::ostringstream out;
+    if (song.GetDivision() <= 0 || song.GetMeterUp() <= 0 || song.GetTempo() <= 0 ||
+        song.BarLength() != Ticks(song.GetMeterUp()) * song.GetDivision())
+        out << "song timing is wrong; ";
+    Ticks bars = 0;
+    for (int t = 0; t < song.GetTracksNum(); ++t) {
+        const TTrack* track = song.GetTrack(t);
+        if (track->GetChannel() < 1 || track->GetChannel() > 16)
+            out << "track " << t << ": channel " << track->GetChannel() << "; ";
+        CheckTrack(*track, t, out);
+        bars = std::max(bars, track->GetBarsNum());
+    }
+    if (song.GetBarsNum() != bars || song.GetLength() != bars * song.BarLength())
+        out << "song length is wrong; ";
+    return out.str();
+}
+
+std::vector<std::string> Events(const TTrack& track)
+{
+    std::vector<std::string> out;
+    for (const TEventList* node = track.GetCtrl(); node; node = node->Next()) {
+        auto* c = static_cast<const TCtrl*>(node->GetEvent());
+        out.push_back("S " + Hex(c->Getd1()) + " " + Hex(c->Getd2()) + " " + Hex(c->Getd3()));
+    }
+    Ticks base = 0;
+    for (const TBar* bar = track.GetFirst(); bar; bar = bar->Next(), base += track.BarLength()) {
+        for (const TEvent* e = bar->GetFirst(); e; e = e->Next()) {
+            const Ticks start = base + e->GetStart();
+            if (e->GetType() == EventType::Note) {
+                auto* n = static_cast<const TNote*>(e);
+                out.push_back("N " + std::to_string(start) + "+" + std::to_string(n->GetDuration()) + " " +
+                              std::to_string(n->GetPitch()) + " " + std::to_string(n->GetVelocity()));
+            } else {
+                auto* c = static_cast<const TCtrl*>(e);
+                out.push_back("C " + std::to_string(start) + " " + Hex(c->Getd1()) + " " + Hex(c->Getd2()) + " " +
+                              Hex(c->Getd3()));
+            }
+        }
+    }
+    return out;
+}

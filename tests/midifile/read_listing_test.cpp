@@ -1,0 +1,217 @@
+// ReadFile on well-formed files: the listing line by line, the codes, and the song it builds.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model_check.h"
+#include "read_harness.h"
+#include "smf_bytes.h"
+
+using namespace smf;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kPlus(37, '+');
+
+// The listing without the open line and the track separators.
+Lines EventLines(const ReadResult& r)
+{
+    Lines out;
+    for (const std::string& line : r.lines)
+        if (line != " file_O.K " && line != kPlus && line != " NEW TRACK")
+            out.push_back(line);
+    return out;
+}
+
+} // namespace
+
+TEST(ReadListing, WholeFileListsEveryLineAndBuildsTheSong)
+{
+    const std::string file = Header(1, 2, 96) +
+        Track(Meta(0, 0x03, "Song") + Meta(0, 0x02, "(c)") + Meta(0, 0x51, B({0x07, 0xA1, 0x20})) +
+              Meta(0, 0x58, B({0x03, 0x02, 0x18, 0x08}))) +
+        Track(Meta(0, 0x03, "Piano") + Meta(0, 0x04, "Grand") + B({0x00, 0xC5, 0x05}) +
+              B({0x05, 0xB5, 0x07, 0x64}) + B({0x00, 0x95, 0x3C, 0x64}) + B({0x60, 0x3E, 0x50}) +
+              B({0x60, 0x3C, 0x00}) + B({0x30, 0x85, 0x3E, 0x40}));
+    const ReadResult r = ReadSmf(file);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.lines, (Lines{" file_O.K ", kPlus, " NEW TRACK", kPlus, "SONG NAME: Song", "(c)", "TEMPO: 120",
+                              "BARLENGTH: 288 3", kPlus, " NEW TRACK", kPlus, "TRACK NAME: Piano",
+                              "Instrument: Grand", "0 Midi Event : 0005c5", "5 Midi Event : 6407b5",
+                              "0 Note On : 95 3c 64", "96 Note On : 95 3e 50", "96 Note Off : 95 3c 0",
+                              "48 Note Off : 85 3e 40"}));
+    const TSong& song = *r.song;
+    EXPECT_EQ(ModelProblems(song), "");
+    EXPECT_STREQ(song.GetName(), "Song");
+    EXPECT_STREQ(song.GetCopyWrite(), "(c)");
+    EXPECT_EQ(song.GetTempo(), 120);
+    EXPECT_EQ(song.GetMeterUp(), 3);
+    EXPECT_EQ(song.GetDivision(), 96);
+    ASSERT_EQ(song.GetTracksNum(), 2);
+    EXPECT_STREQ(song.GetTrack(0)->GetName(), "Song");
+    EXPECT_EQ(song.GetTrack(0)->GetBarsNum(), 0);
+    const TTrack& piano = *song.GetTrack(1);
+    EXPECT_STREQ(piano.GetName(), "Piano");
+    EXPECT_STREQ(piano.GetInstrument(), "Grand");
+    EXPECT_EQ(piano.GetChannel(), 6);
+    EXPECT_EQ(piano.GetProgram(), 5);
+    EXPECT_EQ(piano.GetOwnVolume(), 10);
+    EXPECT_EQ(Events(piano), (Lines{"C 5 b0 07 64", "N 5+192 60 100", "N 101+144 62 80"}));
+    EXPECT_EQ(song.GetLength(), 288);
+}
+
+TEST(ReadListing, ReturnCodes)
+{
+    TSong song(0);
+    TTestIO io(&song);
+    TStringListBox list;
+    EXPECT_EQ(io.ReadFile(TempPath("missing.mid").c_str(), 0, &list), 8);
+    EXPECT_TRUE(list.Lines().empty());
+
+    struct Case { std::string bytes; int code; std::string last; };
+    const Case cases[] = {
+        {"no header here", 1, "Input file lacks header chunk, can't read it"},
+        {"", 1, "Input file lacks header chunk, can't read it"},
+        {Header(0, 1, 96) + Track(""), 2, "Input file does not use MIDI files nFormat 1, can't read it."},
+        {Header(2, 1, 96) + Track(""), 2, "Input file does not use MIDI files nFormat 1, can't read it."},
+        {"RIFF\x20\0\0\0RMIDdata" + Header(1, 1, 96) + Track(Note(0, 0, 60, 1, 5)), 0, "5 Note Off : 80 3c 40"},
+    };
+    for (const Case& c : cases) {
+        const ReadResult r = ReadSmf(c.bytes);
+        EXPECT_EQ(r.code, c.code) << c.last;
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.front(), " file_O.K ");
+        EXPECT_EQ(r.lines.back(), c.last);
+    }
+}
+
+// One track chunk of body per case: the lines it lists and the events it builds.
+TEST(ReadListing, EventsOfOneTrack)
+{
+    struct Case { const char* what; std::string body; Lines lines; Lines events; };
+    const Case cases[] = {
+        {"note-on while the pitch sounds ends the first note there",
+         B({0x0A, 0x90, 0x3C, 0x64, 0x14, 0x90, 0x3C, 0x64, 0x0A, 0x80, 0x3C, 0x40}),
+         {"10 Note On : 90 3c 64", "20 NOTE ON MISSING NOTE OFF", "0 Note On : 90 3c 64", "10 Note Off : 80 3c 40"},
+         {"N 10+20 60 100", "N 30+10 60 100"}},
+        {"note-off without note-on still moves the time",
+         B({0x05, 0x80, 0x3C, 0x40, 0x05, 0x90, 0x3E, 0x64, 0x10, 0x80, 0x3E, 0x40}),
+         {"5 NOTE OFF MISSING NOTE ON-IGNORE", "5 Note Off : 80 3c 40", "5 Note On : 90 3e 64", "16 Note Off : 80 3e 40"},
+         {"N 10+16 62 100"}},
+        {"running status over note-on, velocity 0 and note-off",
+         B({0x00, 0x91, 0x3C, 0x64, 0x00, 0x40, 0x50, 0x08, 0x3C, 0x00, 0x08, 0x81, 0x40, 0x00}),
+         {"0 Note On : 91 3c 64", "0 Note On : 91 40 50", "8 Note Off : 91 3c 0", "8 Note Off : 81 40 0"},
+         {"N 0+8 60 100", "N 0+16 64 80"}},
+        {"running status with one data byte; a program change at the start sets the program",
+         B({0x00, 0xC0, 0x05, 0x10, 0x07, 0x02, 0xD0, 0x33, 0x01, 0x22}),
+         {"0 Midi Event : 0005c0", "16 Midi Event : 0007c0", "2 Midi Event : 0033d0", "1 Midi Event : 0022d0"},
+         {"C 16 c0 07 00", "C 18 d0 33 00", "C 19 d0 22 00"}},
+        {"controllers at the very start become starting controllers",
+         B({0x00, 0xB0, 0x07, 0x64, 0x00, 0xB0, 0x0A, 0x40, 0x00, 0xE0, 0x00, 0x40}),
+         {"0 Midi Event : 6407b0", "0 Midi Event : 400ab0", "0 Midi Event : 4000e0"},
+         {"S b0 07 64", "S e0 00 40", "S b0 0a 40"}},
+        {"a meta event's delta moves the time",
+         Note(0, 0, 60, 100, 10) + Meta(480, 0x06, "mark") + Note(10, 0, 62, 100, 20),
+         {"0 Note On : 90 3c 64", "10 Note Off : 80 3c 40", "10 Note On : 90 3e 64", "20 Note Off : 80 3e 40"},
+         {"N 0+10 60 100", "N 500+20 62 100"}},
+        {"system-exclusive events are skipped by their length and their deltas count",
+         B({0x10, 0xF0, 0x03, 0x7E, 0x7F, 0xF7, 0x04, 0xF7, 0x02, 0xAA, 0xBB}) + Note(5, 0, 60, 100, 5),
+         {"16 SYSEX f0 SKIPPED: 3 BYTES", "4 SYSEX f7 SKIPPED: 2 BYTES", "5 Note On : 90 3c 64", "5 Note Off : 80 3c 40"},
+         {"N 25+5 60 100"}},
+    };
+    for (const Case& c : cases) {
+        const ReadResult r = ReadSmf(Header(1, 1, 96) + Track(c.body));
+        ASSERT_EQ(r.code, 0) << c.what;
+        EXPECT_EQ(EventLines(r), c.lines) << c.what;
+        ASSERT_EQ(r.song->GetTracksNum(), 1) << c.what;
+        EXPECT_EQ(Events(*r.song->GetTrack(0)), c.events) << c.what;
+        EXPECT_EQ(ModelProblems(*r.song), "") << c.what;
+    }
+}
+
+TEST(ReadListing, FirstChannelMessageSetsTheTrackChannel)
+{
+    const ReadResult r = ReadSmf(Header(1, 1, 96) + Track(B({0x05, 0xB3, 0x07, 0x64, 0x00, 0x95, 0x3C, 0x64, 0x01, 0x85, 0x3C, 0x00})));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(EventLines(r)[0], "5 Midi Event : 6407b3");
+    EXPECT_EQ(r.song->GetTrack(0)->GetChannel(), 4);
+    EXPECT_EQ(Events(*r.song->GetTrack(0)), (Lines{"C 5 b0 07 64", "N 5+1 60 100"}));
+}
+
+TEST(ReadListing, NotesLeftSoundingEndAtTheEndOfTrackDelta)
+{
+    // Both tracks end a note by their end-of-track delta; the first is trimmed of empty bars,
+    // the last is not.
+    const std::string open = B({0x00, 0x90, 0x3C, 0x64});
+    const std::string file = Header(1, 2, 96) + Chunk("MTrk", open + Eot(200)) +
+                             Chunk("MTrk", open + Note(0, 0, 64, 100, 10) + Eot(2000));
+    const ReadResult r = ReadSmf(file);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(Events(*r.song->GetTrack(0)), (Lines{"N 0+200 60 100"}));
+    EXPECT_EQ(Events(*r.song->GetTrack(1)), (Lines{"N 0+2010 60 100", "N 0+10 64 100"}));
+    EXPECT_EQ(r.song->GetTrack(1)->GetBarsNum(), 2010 / 288 + 1);
+    EXPECT_EQ(ModelProblems(*r.song), "");
+}
+
+TEST(ReadListing, TrackNamesAndLongTexts)
+{
+    const std::string name60(60, 'n');
+    const std::string text250(250, 'c');
+    const std::string file = Header(1, 3, 96) + Track(Meta(0, 0x03, "First") + Meta(0, 0x04, "ignored") + Meta(0, 0x02, text250)) +
+                             Track(Meta(0, 0x03, name60) + Meta(0, 0x04, name60) + Note(3, 0, 60, 100, 4)) +
+                             Track(Meta(0, 0x01, "Third"));
+    const ReadResult r = ReadSmf(file);
+    ASSERT_EQ(r.code, 0);
+    const TSong& song = *r.song;
+    EXPECT_STREQ(song.GetName(), "First");
+    EXPECT_STREQ(song.GetCopyWrite(), text250.substr(0, 199).c_str());
+    EXPECT_STREQ(song.GetTrack(0)->GetName(), "First");
+    EXPECT_STREQ(song.GetTrack(0)->GetInstrument(), "");
+    EXPECT_STREQ(song.GetTrack(1)->GetName(), name60.substr(0, 51).c_str());
+    EXPECT_STREQ(song.GetTrack(1)->GetInstrument(), name60.substr(0, 51).c_str());
+    EXPECT_EQ(Events(*song.GetTrack(1)), (Lines{"N 3+4 60 100"}));
+    EXPECT_STREQ(song.GetTrack(2)->GetName(), "Third");
+    const Lines lines = EventLines(r);
+    EXPECT_EQ(lines, (Lines{"SONG NAME: First", text250.substr(0, 199), "TRACK NAME: " + name60.substr(0, 51),
+                            "Instrument: " + name60.substr(0, 51), "3 Note On : 90 3c 64", "4 Note Off : 80 3c 40",
+                            "TRACK NAME: Third"}));
+}
+
+TEST(ReadListing, SeventyTracksDeclaredReadSixtyFour)
+{
+    std::string file = Header(1, 70, 96);
+    for (int t = 0; t < 70; ++t)
+        file += Track(Meta(0, 0x03, "T" + std::to_string(t)) + Note(0, t % 16, 60, 100, 10));
+    const ReadResult r = ReadSmf(file);
+    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.song->GetTracksNum(), 64);
+    EXPECT_STREQ(r.song->GetTrack(63)->GetName(), "T63");
+    EXPECT_EQ(r.song->GetTrack(63)->GetChannel(), 16);
+    EXPECT_EQ(r.lines.back(), "10 Note Off : 8f 3c 40");
+    EXPECT_EQ(ModelProblems(*r.song), "");
+}
+
+TEST(ReadListing, TempoAndMeterAreSongWideAndTheLastWins)
+{
+    // The meter changes after notes were read: every track is built on the last meter, and
+    // the events keep their absolute times.
+    const std::string file = Header(1, 3, 96) +
+        Track(Meta(0, 0x51, B({0x07, 0xA1, 0x20})) + Meta(0, 0x58, B({0x03, 0x02, 0x18, 0x08}))) +
+        Track(Note(0, 0, 60, 100, 500) + Note(100, 0, 62, 100, 50)) +
+        Track(Meta(700, 0x58, B({0x04, 0x02, 0x18, 0x08})) + Meta(0, 0x51, B({0x09, 0x89, 0x68})) + Note(0, 1, 64, 90, 10));
+    const ReadResult r = ReadSmf(file);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(EventLines(r), (Lines{"TEMPO: 120", "BARLENGTH: 288 3", "0 Note On : 90 3c 64", "500 Note Off : 80 3c 40",
+                                    "100 Note On : 90 3e 64", "50 Note Off : 80 3e 40", "BARLENGTH: 384 4", "TEMPO: 96",
+                                    "0 Note On : 91 40 5a", "10 Note Off : 81 40 40"}));
+    const TSong& song = *r.song;
+    EXPECT_EQ(song.GetMeterUp(), 4);
+    EXPECT_EQ(song.BarLength(), 384);
+    EXPECT_EQ(song.GetTempo(), 96);
+    EXPECT_EQ(Events(*song.GetTrack(1)), (Lines{"N 0+500 60 100", "N 600+50 62 100"}));
+    EXPECT_EQ(Events(*song.GetTrack(2)), (Lines{"N 700+10 64 90"}));
+    EXPECT_EQ(song.GetTrack(1)->GetBarsNum(), 2);
+    EXPECT_EQ(ModelProblems(song), "");
+}
