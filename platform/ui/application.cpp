@@ -1,0 +1,130 @@
+#include "ui/application.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QThread>
+#include <atomic>
+#include <cstdlib>
+
+#include "core/hooks.h"
+#include "core/message.h"
+#include "ui/frame_window.h"
+#include "ui/help.h"
+#include "ui/provider.h"
+#include "ui/resources.h"
+#include "ui/window_internal.h"
+
+namespace {
+
+TApplication* current = nullptr;
+std::atomic<HWND> beepTarget{0};
+constexpr unsigned kBeepMessage = 1;  // to the application's own handle
+
+// Delivers a posted message to its window (user-interface thread, from DispatchPending).
+void Deliver(void* context, const PostedMessage& pm)
+{
+    auto* app = static_cast<TApplication*>(context);
+    if (pm.hwnd == app->Handle()) {
+        if (pm.msg == kBeepMessage) QApplication::beep();
+        return;
+    }
+    if (TWindow* w = TWindow::FromHandle(pm.hwnd)) {
+        TMessage m;
+        m.Msg = pm.msg;
+        m.WParam = pm.wParam;
+        m.LParam = pm.lParam;
+        w->Dispatch(m);
+    }
+}
+
+int ShowBoxHook(void*, HWND owner, const char* text, const char* caption, unsigned flags)
+{
+    const std::string t = text ? text : "", c = caption ? caption : "";
+    if (QThread::currentThread() == qApp->thread())
+        return DialogProvider().MessageBox(TWindow::FromHandle(owner), t, c, flags);
+    // From another thread: shown by the user-interface thread while the caller waits.
+    int answer = DefaultMessageBoxAnswer(flags);
+    QMetaObject::invokeMethod(
+        qApp, [&] { answer = DialogProvider().MessageBox(TWindow::FromHandle(owner), t, c, flags); },
+        Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+// Any thread, never blocks: the beep is posted to the user-interface thread.
+void SoundBeepHook()
+{
+    if (const HWND h = beepTarget.load(std::memory_order_acquire)) ::PostMessage(h, kBeepMessage, 0, 0);
+}
+
+}  // namespace
+
+TApplication::TApplication(const std::string& name, int& argc, char** argv, const std::string& resourceDir)
+    : name_(name)
+{
+    current = this;
+    if (!QApplication::instance()) ownedApp_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(QString::fromStdString(name));
+    std::string dir = resourceDir;
+    if (dir.empty())
+        if (const char* env = std::getenv("ZELMORA_RESOURCES")) dir = env;
+    if (!dir.empty()) TResources::Instance().Load(dir);
+    hwnd_ = RegisterWindow();
+    SetMessageReceiver(&Deliver, this);
+    notifier_ = new QSocketNotifier(MessageWakeupFd(), QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [] { ::DispatchPending(); });
+    SetMessageBoxHook(&ShowBoxHook, this);
+    beepTarget.store(hwnd_, std::memory_order_release);
+    SetBeepHook(&SoundBeepHook);
+}
+
+TApplication::~TApplication()
+{
+    SetBeepHook(nullptr);
+    beepTarget.store(0, std::memory_order_release);
+    SetMessageBoxHook(nullptr, nullptr);
+    CloseHelp();
+    delete main_;
+    main_ = nullptr;
+    FlushDestroyedWindows();
+    SetMessageReceiver(nullptr, nullptr);
+    delete notifier_;
+    UnregisterWindow(hwnd_);
+    current = nullptr;
+    ownedApp_.reset();
+}
+
+TApplication* TApplication::Current() { return current; }
+
+bool TApplication::LoadAccelerators(const std::string& name)
+{
+    const auto* table = TResources::Instance().Accelerators(name);
+    if (!table) return false;
+    accelerators_ = *table;
+    return true;
+}
+
+void TApplication::InitMainWindow() {}
+
+void TApplication::SetMainWindow(TFrameWindow* window)
+{
+    if (main_ && main_ != window) delete main_;
+    main_ = window;
+}
+
+int TApplication::Run()
+{
+    InitMainWindow();
+    if (!main_ || !main_->Create()) return 1;
+    main_->Show(true);
+    return QApplication::exec();
+}
+
+size_t TApplication::DispatchPending() { return ::DispatchPending(); }
+
+void TApplication::TopLevelDestroyed(TWindow* window)
+{
+    if (window == main_) {
+        main_ = nullptr;  // deleted with the other destroyed windows
+        QCoreApplication::quit();
+    }
+}

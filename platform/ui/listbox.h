@@ -1,0 +1,27 @@
+#pragma once
+// TListBoxControl: a list box of text lines in the order they are added (never sorted). It is
+// a TListBox of the platform core, so library code appends lines to it without the window
+// library. Notifications: LBN_SELCHANGE, LBN_DBLCLK.
+#include "core/listbox.h"
+#include "ui/control.h"
+
+class ZUI_API TListBoxControl : public TControl, public TListBox {
+public:
+    TListBoxControl(TWindow* parent, int id, int x, int y, int w, int h);
+    TListBoxControl(TWindow* parent, int id);
+
+    int AddString(const char* text) override;  ///< appends; returns the index
+    void ClearList();
+    int GetCount() const;
+    std::string GetString(int index) const;
+    int GetSelIndex() const;  ///< −1 when nothing is selected
+    void SetSelIndex(int index);
+    std::string GetSelString() const;  ///< "" when nothing is selected
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+
+private:
+    std::vector<std::string> pending_;  // lines added before the control was created
+    int pendingSel_ = -1;
+};
