@@ -1,6 +1,7 @@
 // Ports of the ALSA sequencer or JACK through RtMidi. RtMidi throws when a backend is missing
 // and prints from its constructors, so every call into it is wrapped: a failing backend gives
 // zero ports, and nothing reaches the terminal.
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
@@ -186,6 +187,17 @@ bool ListPorts(RtMidi::Api api, std::vector<std::unique_ptr<OutputDevice>>& outp
     return true;
 }
 
+// True when a JACK server answers. Asked first because RtMidi's JACK backend, created with no
+// server, keeps a buffer it never frees.
+bool JackServerRunning()
+{
+    jack_status_t status;
+    jack_client_t* client = jack_client_open("Zelmora-probe", JackNoStartServer, &status);
+    if (client == nullptr) return false;
+    jack_client_close(client);
+    return true;
+}
+
 } // namespace
 
 void MakeRtMidiDevices(std::vector<std::unique_ptr<OutputDevice>>& outputs,
@@ -194,7 +206,7 @@ void MakeRtMidiDevices(std::vector<std::unique_ptr<OutputDevice>>& outputs,
     SilenceLibraries();
     // RtMidi's "unspecified" choice never falls back to JACK: try each backend in turn.
     if (ListPorts(RtMidi::LINUX_ALSA, outputs, inputs)) return;
-    ListPorts(RtMidi::UNIX_JACK, outputs, inputs);
+    if (JackServerRunning()) ListPorts(RtMidi::UNIX_JACK, outputs, inputs);
 }
 
 } // namespace mm::detail
