@@ -98,6 +98,8 @@ protected:
     std::int64_t InPos = 0;      ///< bytes read from InFile
     std::int64_t InSize = 0;     ///< size of InFile
     bool InEnded = false;        ///< a read met the end of InFile
+    /// Bars and unfinished-list entries the model may gain beyond one per byte of the file.
+    std::int64_t BudgetFloor = std::int64_t(1) << 20;
 
     // Writing.
     std::FILE* OutFile = nullptr;

@@ -80,7 +80,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     if (dry.FinalMeter > 0)
         song->SetMeterUp(dry.FinalMeter);
 
-    s.Budget = kBudgetFloor + InSize;
+    s.Budget = BudgetFloor + InSize;
     ReadChunks(s, chunks);
     if (s.tpCurrent)
         EndTrack(s, false); // the last track keeps its empty bars

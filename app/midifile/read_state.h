@@ -31,6 +31,3 @@ struct TReadState {
     int FinalMeter = 0;           ///< first pass: the last usable meter found, 0 for none
     int ListedMeter = 0;          ///< second pass: the meter as the song would have it here
 };
-
-/// Budget of model cells besides the events themselves.
-constexpr std::int64_t kBudgetFloor = std::int64_t(1) << 20;
