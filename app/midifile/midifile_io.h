@@ -19,6 +19,8 @@ public:
     static constexpr int kNoHeader = 1;
     static constexpr int kNotFormat1 = 2;
     static constexpr int kCannotOpen = 8;
+    /// SaveFile: not every byte reached the file (the old file is left as it was).
+    static constexpr int kWriteFailed = 9;
     /// What GetVarLength returns at the end of the file (all 32 bits set).
     static constexpr long kVarLengthEnd = -1;
     /// What GetVarLength returns for a quantity longer than four bytes.
@@ -82,14 +84,19 @@ public:
     void WriteHeaderChunk(std::FILE* out);
     /// One track chunk: placeholder length, the track's data, end of track, length written back.
     void WriteTrackChunk(int track, std::FILE* out);
-    /// The events of track n. Not finished: it needs the engine's track traversal.
+    /// The data of track n: song and track meta events, program, starting controllers.
+    /// UNFINISHED: the bar events need the engine's traversal; a track with any marks the
+    /// save failed.
     void WriteTrackData(int track, std::FILE* out);
-    /// Saves Song() to a file. Not finished: it needs WriteTrackData.
+    /// Saves Song() through a temporary file beside the target, renamed over it only after a
+    /// complete, flushed write. Returns 0, 8 (cannot create the file) or 9 (write failed).
     int SaveFile(const char* fpFileName);
 
 protected:
     /// Starts writing to out: clears the write-failure mark and running status.
     void BeginWrite(std::FILE* out);
+    /// Marks the write failed, showing "error writing" if this is the save's first failure.
+    void NoteWriteError();
     /// True when a byte failed to be written since BeginWrite.
     bool WriteFailed() const { return bWriteFailed; }
 

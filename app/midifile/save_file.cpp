@@ -1,0 +1,59 @@
+// SaveFile: the whole song to a temporary file beside the target, which replaces the target
+// only once every byte is written and on disk; a failed save leaves the old file as it was.
+#include <cstdio>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "midifile_io.h"
+
+namespace {
+
+// The new file gets the old file's permissions, or the usual ones for a new file.
+void SetMode(int fd, const char* target)
+{
+    struct stat st;
+    if (::stat(target, &st) == 0) {
+        ::fchmod(fd, st.st_mode & 07777);
+        return;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+}
+
+} // namespace
+
+int TMidiFileIO::SaveFile(const char* fpFileName)
+{
+    if (!fpFileName || !*fpFileName)
+        return kCannotOpen;
+    std::string temp = std::string(fpFileName) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return kCannotOpen;
+    SetMode(fd, fpFileName);
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return kCannotOpen;
+    }
+
+    BeginWrite(out);
+    WriteHeaderChunk(out);
+    for (int t = 0; t < Song()->GetTracksNum(); ++t)
+        WriteTrackChunk(t, out);
+
+    const bool flushed = std::fflush(out) == 0 && !std::ferror(out) && ::fsync(fd) == 0;
+    const bool closed = std::fclose(out) == 0;
+    if (!flushed || !closed)
+        NoteWriteError(); // buffered bytes fail only when flushed
+
+    if (bWriteFailed || std::rename(temp.c_str(), fpFileName) != 0) {
+        ::unlink(temp.c_str());
+        return kWriteFailed;
+    }
+    return kOk;
+}

@@ -1,0 +1,51 @@
+// The writer's chunks: the header chunk and a track chunk whose length is written back once
+// its data is out.
+#include <cstdio>
+
+#include "core/hooks.h"
+#include "midifile_io.h"
+
+void TMidiFileIO::WriteHeaderChunk(std::FILE* out)
+{
+    OutFile = out;
+    TSong* song = Song();
+    for (char c : {'M', 'T', 'h', 'd'})
+        eputc(c, out);
+    Write32bit(6);
+    Write16bit(static_cast<unsigned>(song->GetFormat()));
+    Write16bit(static_cast<unsigned>(song->GetTracksNum()));
+    Write16bit(static_cast<unsigned>(song->GetDivision()) & 0xFFFF);
+}
+
+void TMidiFileIO::WriteTrackChunk(int track, std::FILE* out)
+{
+    OutFile = out;
+    const long start = std::ftell(out);
+    for (char c : {'M', 'T', 'r', 'k'})
+        eputc(c, out);
+    Write32bit(0); // placeholder, written back below
+    NumOfBytesWritten = 0;
+    RunStatus = 0;
+
+    WriteTrackData(track, out);
+    for (int byte : {0x00, 0xFF, 0x2F, 0x00})
+        eputc(byte, out);
+
+    // Buffered bytes fail when they are flushed: a failure here is a write error, not a
+    // seek error.
+    if (std::fflush(out) != 0)
+        NoteWriteError();
+    const long end = std::ftell(out);
+    const std::uint32_t length = NumOfBytesWritten;
+    if (start < 0 || end < 0 || std::fseek(out, start, SEEK_SET) != 0) {
+        if (!bWriteFailed)
+            MessageBox("error seeking during final stage of write", " ", MB_OK);
+        bWriteFailed = true; // a chunk without its length is not a complete file
+        return;
+    }
+    for (char c : {'M', 'T', 'r', 'k'})
+        eputc(c, out);
+    Write32bit(length);
+    if (std::fseek(out, end, SEEK_SET) != 0)
+        bWriteFailed = true;
+}
