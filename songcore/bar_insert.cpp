@@ -1,6 +1,8 @@
 // Ordered insertion into a bar, the note merge rules, lookup and bar copies.
 #include "bar.h"
 
+#include <algorithm>
+
 void TBar::PutEvent(TEvent* e)
 {
     e->SetBar(this);
@@ -51,6 +53,28 @@ void TBar::InsertCtrl(TCtrl* c)
     }
 }
 
+namespace {
+// Whether bar lists note as unfinished.
+bool Lists(const TBar* bar, const TNote* note)
+{
+    return bar && bar->GetUnfinished() && bar->GetUnfinished()->FindEvent(note);
+}
+
+// The number of bars from note's own bar to bar, for a note that starts in bar or is listed
+// there. Counted from the note's end rather than its start, so that looking up a long note
+// near its end (the usual case while notes are inserted in order) does not walk every bar the
+// note has sounded through.
+Ticks GapOfSoundingNote(const TNote* note, const TBar* bar)
+{
+    if (note->GetBar() == bar)
+        return 0;
+    Ticks reach = 0;
+    for (const TBar* b = bar->Next(); Lists(b, note); b = b->Next())
+        ++reach;
+    return note->GetBarsExtended() - reach;
+}
+} // namespace
+
 TNote* TBar::GetNote(Ticks time, int pitch)
 {
     if (IsEmpty())
@@ -64,7 +88,11 @@ TNote* TBar::GetNote(Ticks time, int pitch)
     }
     for (TEventList* node = elpUnfinished; node; node = node->Next()) {
         auto* note = static_cast<TNote*>(node->GetEvent());
-        if (note->GetPitch() == pitch && note->GetEndEx(this) >= time)
+        if (note->GetPitch() != pitch)
+            continue;
+        // A note the next bar lists too sounds through the whole of this one; otherwise this
+        // is its last bar and its end here is its end in its last bar.
+        if (Lists(Next(), note) || note->GetEndEx() >= time)
             return note;
     }
     return nullptr;
@@ -72,56 +100,64 @@ TNote* TBar::GetNote(Ticks time, int pitch)
 
 void TBar::InsertNote(TNote* n)
 {
+    const Ticks length = BarLength();
     const Ticks start = n->GetStart();
     const int pitch = n->GetPitch();
     Ticks end = n->GetEnd();
 
+    // The note being built, the gap from its bar to this one, and how many bars after its own
+    // already list it.
     TNote* built;
+    Ticks gap = 0;
+    Ticks listed = 0;
     TEvent* q;
     if (TNote* found = GetNote(start, pitch)) {
-        if (found->GetEndEx(this) >= end) {
+        gap = GapOfSoundingNote(found, this);
+        if (found->GetEnd() - gap * length >= end) {
             delete n; // lies within an existing note
             return;
         }
-        // The new note lengthens the one already sounding.
-        found->Collapse();
+        // The new note lengthens the one already sounding; the bars that list it keep it.
         q = found->GetBar() == this ? found->Next() : epFirst;
         delete n;
         built = found;
+        listed = found->GetBarsExtended();
     } else {
         PutEvent(n);
         built = n;
         q = n->Next();
     }
 
-    // Swallow the same-pitch notes the new span covers, in this bar and the bars it enters.
-    const Ticks length = BarLength();
+    // Swallow the same-pitch notes the new span covers, in this bar and the bars it enters. A
+    // swallowed note that ends at or after the span's end sets the end and finishes the scan.
     Ticks sum = 0;
     TBar* b = this;
-    while (b && sum < end) {
+    bool finished = false;
+    while (b && sum < end && !finished) {
         while (q && q->GetStart() + sum <= end) {
-            if (q->GetType() == EventType::Note && static_cast<TNote*>(q)->GetPitch() == pitch) {
-                auto* swallowed = static_cast<TNote*>(q);
-                q = q->Next();
-                if (swallowed->GetEnd() + sum < end) {
-                    b->ClearNote(swallowed);
-                } else {
-                    end = swallowed->GetEnd() + sum;
-                    b->ClearNote(swallowed);
-                    built->SetEndEx(this, end);
-                    return;
-                }
-            } else {
-                q = q->Next();
+            TEvent* current = q;
+            q = q->Next();
+            if (current->GetType() != EventType::Note || static_cast<TNote*>(current)->GetPitch() != pitch)
+                continue;
+            const Ticks swallowedEnd = static_cast<TNote*>(current)->GetEnd() + sum;
+            b->ClearNote(static_cast<TNote*>(current));
+            if (swallowedEnd >= end) {
+                end = swallowedEnd;
+                finished = true;
+                break;
             }
         }
-        if (q)
+        if (finished || q)
             break; // q starts after the end
         b = b->Next();
         sum += length;
         q = b ? b->GetFirst() : nullptr;
     }
-    built->SetEndEx(this, end);
+
+    // The new end, counted from this bar; list the note in the bars it now reaches beyond
+    // those that list it already.
+    built->nDuration = end + gap * length - built->GetStart();
+    built->ExpandFrom(listed > gap ? Next(listed - gap) : this, std::max(listed, gap));
 }
 
 void TBar::Merge(TBar* dest)

@@ -80,6 +80,8 @@ public:
     /// missing). Returns the gap from the note's bar to bar.
     Ticks Expand(TBar* bar);
     Ticks Expand();
+    /// Expand(bar) for a caller that knows the gap from the note's bar to bar (saves the walk).
+    void ExpandFrom(TBar* bar, Ticks gap);
     /// Takes the note off the unfinished lists of the bars after bar. Returns the gap.
     Ticks Collapse(TBar* bar);
     Ticks Collapse();

@@ -29,11 +29,16 @@ Ticks TNote::GetEndEx(const TBar* bar) const
 Ticks TNote::Expand(TBar* bar)
 {
     const Ticks gap = bpBar->GetGap(bar);
+    ExpandFrom(bar, gap);
+    return gap;
+}
+
+void TNote::ExpandFrom(TBar* bar, Ticks gap)
+{
     for (Ticks i = GetBarsExtended() - gap; i > 0; --i) {
         bar = bar->MakeNext(1);
         bar->AddUnfinished(this);
     }
-    return gap;
 }
 
 Ticks TNote::Expand()
