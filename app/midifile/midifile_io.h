@@ -40,7 +40,7 @@ public:
     /// Returns 0, 8 (cannot open), 1 (no header id) or 2 (format not 1). hwnd is not used.
     int ReadFile(const char* fpFileName, HWND hwnd, TListBox* ListBox);
     /// ReadFile on a stream already open for reading at its start (a file or a memory
-    /// stream); the stream is closed before the return. 8 when it cannot be positioned.
+    /// stream); the stream is closed before the return. 8 when it is not a regular file.
     int ReadStream(std::FILE* stream, TListBox* ListBox);
 
     /// Opens a file with the given fopen mode ("rb", "wb"); null when it cannot be opened.

@@ -1,5 +1,6 @@
 // ReadFile: the header, the walk over the chunks, and the start and end of each track.
 #include <cstring>
+#include <sys/stat.h>
 
 #include "list_line.h"
 #include "midifile_io.h"
@@ -33,8 +34,13 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     InPos = 0;
     InEnded = false;
     // The size bounds every skip and tells which chunk lengths can be trusted.
+    // Only regular files (and memory streams, which have no descriptor): a device such as
+    // /dev/zero would never end.
+    struct stat st;
+    const int fd = fileno(InFile);
+    const bool regular = fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
     long size = -1;
-    if (std::fseek(InFile, 0, SEEK_END) == 0)
+    if (regular && std::fseek(InFile, 0, SEEK_END) == 0)
         size = std::ftell(InFile);
     if (size < 0 || std::fseek(InFile, 0, SEEK_SET) != 0) {
         std::fclose(InFile);

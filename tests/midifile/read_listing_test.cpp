@@ -69,6 +69,8 @@ TEST(ReadListing, ReturnCodes)
     TStringListBox list;
     EXPECT_EQ(io.ReadFile(TempPath("missing.mid").c_str(), 0, &list), 8);
     EXPECT_TRUE(list.Lines().empty());
+    EXPECT_EQ(io.ReadFile("/dev/zero", 0, &list), 8); // a device that never ends is not read
+    EXPECT_EQ(song.GetTracksNum(), 0);
 
     struct Case { std::string bytes; int code; std::string last; };
     const Case cases[] = {
