@@ -158,6 +158,19 @@ void TTrack::ForgetCursorsIn(TBar* first, TBar* last)
     }
 }
 
+Ticks TTrack::RunLength(const TBar* first, const TBar* last) const
+{
+    if (!first || !last || first->GetTrack() != this)
+        return 0;
+    Ticks count = 0;
+    for (const TBar* bar = first; bar; bar = bar->Next()) {
+        ++count;
+        if (bar == last)
+            return count;
+    }
+    return 0;
+}
+
 TLink* TTrack::Break(TBar* first, TBar* last)
 {
     if (!bpFirst)
@@ -166,12 +179,9 @@ TLink* TTrack::Break(TBar* first, TBar* last)
         first = bpFirst;
     if (!last)
         last = bpLast;
-    Ticks count = 0;
-    for (TBar* bar = first; bar; bar = bar->Next()) {
-        ++count;
-        if (bar == last)
-            break;
-    }
+    const Ticks count = RunLength(first, last);
+    if (count == 0)
+        return nullptr;
     ForgetCursorsIn(first, last);
     nBars -= count;
     if (first == bpFirst)
@@ -187,6 +197,8 @@ void TTrack::DeleteBars(TBar* first, TBar* last)
         return;
     if (!first)
         first = bpFirst;
+    if (RunLength(first, last ? last : bpLast) == 0)
+        return;
     Break(first, last);
     while (first) {
         TBar* next = first->Next();

@@ -139,6 +139,9 @@ private:
     void MoveDisplay(TBar*& cursor, Ticks& number, Ticks n);
     // Nulls the cursors that point into a run of bars about to be detached.
     void ForgetCursorsIn(TBar* first, TBar* last);
+    // The number of bars first .. last, or 0 unless both are bars of this track and last is
+    // first or comes after it: range edits given such a pair do nothing.
+    Ticks RunLength(const TBar* first, const TBar* last) const;
 
     TSong* spSong;
     Ticks nTime;

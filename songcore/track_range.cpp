@@ -6,7 +6,7 @@
 
 void TTrack::ClearBars(TBar* first, TBar* last)
 {
-    if (!first || !last)
+    if (RunLength(first, last) == 0)
         return;
     for (TBar* bar = first; bar; bar = bar->Next()) {
         while (TEvent* e = bar->GetFirst())
@@ -48,7 +48,7 @@ void TTrack::RemoveBars(TBar* first, TBar* last)
         last = bpLast;
     if (!first)
         first = bpFirst;
-    if (!first || !last)
+    if (RunLength(first, last) == 0)
         return;
     TBar* next = last->Next();
     TEventList* into;

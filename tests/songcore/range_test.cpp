@@ -178,6 +178,23 @@ TEST_F(RangeTest, PastingNothingOrIntoItselfChangesNothing)
     EXPECT_EQ(AllNotes(*t), Strings{"1:0+10@60"});
 }
 
+TEST_F(RangeTest, RangesThatDoNotRunForwardInThisTrackAreRefused)
+{
+    TTrack* t = NewTrack(4);
+    TTrack* other = NewTrack(2);
+    AddNote(*t, 1, 0, 10, 60);
+    AddNote(*t, 3, 0, 10, 62);
+    t->ClearBars(BarAt(*t, 3), BarAt(*t, 1));
+    t->RemoveBars(BarAt(*t, 3), BarAt(*t, 2));
+    t->RemoveBars(other->GetFirst(), nullptr);
+    t->DeleteBars(BarAt(*t, 2), other->GetLast());
+    EXPECT_EQ(t->GetBarsNum(), 4);
+    EXPECT_EQ(other->GetBarsNum(), 2);
+    EXPECT_EQ(AllNotes(*t), (Strings{"1:0+10@60", "3:0+10@62"}));
+    EXPECT_TRUE(TrackIsConsistent(*t));
+    EXPECT_TRUE(TrackIsConsistent(*other));
+}
+
 TEST_F(RangeTest, MergingTracks)
 {
     TTrack* a = NewTrack(2);
