@@ -121,7 +121,8 @@ void TWindow::ReleaseWidgets()
     if (auto* f = dynamic_cast<TMdiFrame*>(w_->frame.data())) f->owner = nullptr;
     if (auto* d = dynamic_cast<TDialogFrame*>(w_->frame.data())) d->owner = nullptr;
     if (w_->client)
-        for (auto* filter : w_->client->findChildren<TControlFilter*>()) filter->owner = nullptr;
+        for (QObject* o : w_->client->findChildren<QObject*>())
+            if (auto* filter = dynamic_cast<TControlFilter*>(o)) filter->owner = nullptr;
     QWidget* frame = w_->frame.data();
     QWidget* client = w_->client.data();
     delete frame;
