@@ -1,10 +1,17 @@
 // Messages posted from other threads reach their windows on the user-interface thread, in each
-// sender's order, through the wake-up descriptor the application watches.
+// sender's order, through the wake-up descriptor the application watches. GoogleTest rather
+// than Qt Test, so that no test-harness thread of Qt's runs beside the ones under test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <thread>
 
-#include "ui_test_support.h"
+#include "core/hooks.h"
+#include "ui/application.h"
+#include "ui/frame_window.h"
 
 namespace {
 
@@ -37,47 +44,41 @@ public:
     bool wrongThread = false;
 };
 
+// Runs the event loop until done() or the deadline.
+template <class F> bool RunUntil(F done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
 }  // namespace
 
-class PostsTest : public QObject {
-    Q_OBJECT
+TEST(PostedMessages, FromFourThreadsArriveInEachSendersOrderOnTheUiThread)
+{
+    int argc = 1;
+    char name[] = "ui-posts";
+    char* argv[] = {name, nullptr};
+    TApplication app("test", argc, argv);
+    TFrameWindow main("Main");
+    ASSERT_TRUE(main.Create());
+    auto* counter = new TCounter(&main);
+    ASSERT_TRUE(counter->Create());
 
-private slots:
-    void initTestCase() { TestApplication(); }
-    void cleanupTestCase() { EndTestApplication(); }
-
-    void postsFromFourThreadsArriveInEachSendersOrder()
-    {
-        TFrameWindow main("Main");
-        QVERIFY(main.Create());
-        auto* counter = new TCounter(&main);
-        QVERIFY(counter->Create());
-        constexpr int kPerThread = 2000;
-        std::atomic<int> refused{0};
-        std::vector<std::thread> threads;
-        const HWND h = counter->Handle();
-        for (int t = 0; t < 4; ++t)
-            threads.emplace_back([&refused, h, t] {
-                for (int i = 0; i < kPerThread; ++i)
-                    while (!PostMessage(h, PM_TIME, static_cast<WPARAM>(t), i)) {
-                        refused.fetch_add(1, std::memory_order_relaxed);  // ring full: wait for the UI
-                        std::this_thread::yield();
-                    }
-            });
-        QVERIFY(QTest::qWaitFor([&] { return counter->received == 4 * kPerThread; }, 10000));
-        for (auto& th : threads) th.join();
-        QVERIFY(!counter->outOfOrder);
-        QVERIFY(!counter->wrongThread);
-        for (long last : counter->last) QCOMPARE(last, static_cast<long>(kPerThread - 1));
-    }
-
-    void beepHookIsSafeFromAnotherThread()
-    {
-        std::thread t([] { MessageBeep(); });
-        t.join();
-        QTest::qWait(10);  // delivered to the application handle on this thread
-    }
-};
-
-QTEST_MAIN(PostsTest)
-#include "ui_posts_tests.moc"
+    constexpr int kPerThread = 2000;
+    const HWND h = counter->Handle();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([h, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                while (!PostMessage(h, PM_TIME, static_cast<WPARAM>(t), i)) std::this_thread::yield();  // ring full
+            MessageBeep();  // the beep hook, too, is safe from here
+        });
+    EXPECT_TRUE(RunUntil([&] { return counter->received == 4 * kPerThread; }, 10000));
+    for (auto& th : threads) th.join();
+    EXPECT_FALSE(counter->outOfOrder);
+    EXPECT_FALSE(counter->wrongThread);
+    for (long last : counter->last) EXPECT_EQ(last, kPerThread - 1);
+    RunUntil([] { return false; }, 20);  // the posted beeps are delivered to the application
+}
