@@ -1,0 +1,67 @@
+#pragma once
+// Resource and control identifiers of the program: menu commands, control ids of the dialog
+// templates, and the numbers of the pictures. The names of dialogs, icons and cursors are
+// strings in the resource name table (resources/resources.txt).
+
+// File menu.
+constexpr int CM_FILENEW = 101;
+constexpr int CM_FILEOPEN = 102;
+constexpr int CM_FILESAVE = 103;
+constexpr int CM_FILESAVEAS = 104;
+constexpr int CM_FILECLOSE = 105;
+constexpr int CM_FILEEXIT = 106;
+// Display, Control and View menus.
+constexpr int CM_DISPLAYTRACKS = 201;
+constexpr int CM_DISPLAYBARS = 202;
+constexpr int CM_DISPLAYNOTES = 203;
+constexpr int CM_DISPLAYSONG = 204;
+constexpr int CM_DISPLAYTAPE = 205;
+constexpr int CM_CONTROLMIXER = 401;
+constexpr int CM_VIEWMIDIFILE = 601;
+constexpr int CM_VIEWPRINTALL = 602;
+// Tracks menu.
+constexpr int CM_APPENDTRACK = 501;
+constexpr int CM_INSERTTRACK = 502;
+constexpr int CM_DELETETRACK = 503;
+constexpr int CM_MERGETRACK = 504;
+// Bars menu.
+constexpr int CM_MODEMERGE = 901;
+constexpr int CM_MODEINSERT = 902;
+constexpr int CM_EDITCUT = 911;
+constexpr int CM_EDITCOPY = 912;
+constexpr int CM_EDITPASTE = 913;
+constexpr int CM_EDITCLEAR = 914;
+constexpr int CM_EDITINSERTEMPTY = 915;
+// Help menu.
+constexpr int CM_HELPABOUT = 701;
+constexpr int CM_HELPINDEX = 702;
+// Devices menu: command = base + selection value.
+constexpr int CM_DEVINP = 800;
+constexpr int CM_DEVMON = 810;
+constexpr int CM_DEVOUT = 820;
+
+// Positions of the pop-ups in the menu bar.
+constexpr int MENU_FILE = 0;
+constexpr int MENU_BARS = 4;
+constexpr int MENU_DEVICES = 6;
+
+// About dialog "ABOUT_DIALOG".
+constexpr int IDC_ABOUT_PICTURE = 700;  ///< bitmap panel, picture 1700
+constexpr int IDC_ABOUT_ICON = 105;
+constexpr int IDC_ABOUT_OK = 197;
+
+// Tape dialog "TAPE".
+constexpr int IDC_TAPE_RECORD = 100;
+constexpr int IDC_TAPE_PLAY = 101;
+constexpr int IDC_TAPE_STOP = 102;
+constexpr int IDC_TAPE_PAUSE = 103;
+constexpr int IDC_TAPE_SHADE = 104;
+constexpr int IDC_TAPE_HOME = 106;
+constexpr int IDC_TAPE_END = 107;
+constexpr int IDC_TAPE_PLACEBAR = 108;
+constexpr int IDC_TAPE_CLOCK = 114;
+
+// Listing windows and the instrument list dialog "LIST_DIALOG".
+constexpr int IDC_LISTBOX = 707;
+constexpr int IDC_LIST_CANCEL = 196;
+constexpr int IDC_LIST_OK = 197;
