@@ -86,6 +86,15 @@ public:
     /// Appends the bar's listing lines.
     void Print(TListBox* list) const;
 
+    // Playback.
+
+    /// Sends every controller of the controller list, in list order.
+    void PlayCtrl();
+    /// Prepares a start at offset t of this bar (absolute start nBarTime): sounding notes go
+    /// into the sounding-note table, controllers up to t are sent. With save set, only notes
+    /// that started before t are taken and nothing is sent. Returns the last event handled.
+    TEvent* PlayUnfinished(Ticks nBarTime, Ticks t, bool save = false);
+
     TEvent* epFirst;
     TEvent* epLast;
     TEventList* elpUnfinished;

@@ -43,6 +43,8 @@ public:
     bool RealBefore(const TEvent* other) const;
     /// A new unlinked copy of the musical content (no bar, no real times).
     virtual TEvent* Duplicate() const = 0;
+    /// Sends the event to the playing song's output (nothing for a plain event). Timer step.
+    virtual void PlayOn();
 
     Ticks nStart;
     TBar* bpBar;
@@ -92,6 +94,10 @@ public:
     void SetEndEx(TBar* bar, Ticks end);
     /// Ends a note appended with duration 0 at absolute time t; returns the duration.
     Ticks InsertNoteOff(Ticks t);
+    /// Note-on with the track's volume and transposition (kept in nTranspose). Timer step.
+    void PlayOn() override;
+    /// Note-off for the key PlayOn switched on. Timer step.
+    void PlayOff();
 
     Ticks nDuration;
     int nPitch;
@@ -112,6 +118,8 @@ public:
     int GetType() const override { return EventType::Ctrl; }
     void Print(TListBox* list) const override;
     TEvent* Duplicate() const override;
+    /// Sends the message on the track's channel. Timer step (or SetUpPlay).
+    void PlayOn() override;
 
     unsigned char d1;
     unsigned char d2;
@@ -127,6 +135,8 @@ public:
     int GetType() const override { return EventType::InitTrack; }
     void Print(TListBox* list) const override;
     TEvent* Duplicate() const override;
+    /// The start of its track (TTrack::PlayOn).
+    void PlayOn() override;
 
     TTrack* tpTrack;
 };
@@ -138,6 +148,8 @@ public:
 
     Ticks GetRealStart() const override { return kNeverTicks; }
     Ticks GetRealEnd() const override { return kNeverTicks; }
+    /// The sentinel sends nothing.
+    void PlayOn() override {}
 };
 
 /// A node of a list of pointers to events; never owns the event.

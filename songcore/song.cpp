@@ -22,10 +22,12 @@ TSong::TSong(unsigned hwnd)
     for (int i = 0; i < kMixerStrips; ++i)
         MixerTrackNum[i] = i;
     std::fill(std::begin(Program), std::end(Program), 2);
+    InitEngine();
 }
 
 TSong::~TSong()
 {
+    ShutDownEngine();
     for (int i = 0; i < nTracks; ++i)
         delete Track[i];
     delete npLatestTime;
@@ -33,6 +35,8 @@ TSong::~TSong()
 
 TTrack* TSong::GetTrack(int i) const
 {
+    if (i == nTracks && tpCurrentRec)
+        return tpCurrentRec; // the track being recorded, not yet counted
     return (i >= 0 && i < nTracks) ? Track[i] : nullptr;
 }
 
@@ -128,11 +132,7 @@ void TSong::GetCopyWrite(char* text) const
 
 int TSong::GetChannelProgram(int ch) const
 {
-    return (ch >= 1 && ch <= 16) ? Program[ch] : 0;
+    return (ch >= 1 && ch <= 16) ? Program[ch].load() : 0;
 }
 
-void TSong::SetChannelProgram(int ch, int program)
-{
-    if (ch >= 1 && ch <= 16)
-        Program[ch] = program;
-}
+

@@ -2,6 +2,8 @@
 // A track: a chain of equal-length bars plus what the player needs to send it to a MIDI
 // channel, the append path that builds it in time order, the display cursors of the windows,
 // and the bar-range edits.
+#include <atomic>
+
 #include "bar.h"
 
 class TSong;
@@ -131,6 +133,33 @@ public:
     /// Called on the clipboard or a source track: merges its bars into dest from at on.
     void PasteMerge(TTrack* dest, TBar* at);
 
+    // Playback: the traversal that yields the track's events in time order (the scheduler and
+    // the file writer), and the bar shown as now playing.
+
+    /// Positions the traversal at song time t; returns the first event to schedule, or null
+    /// when the track takes no part. With save 0 it also sends what a device needs to be in
+    /// the state of time t; with save 1 it sends nothing and events at t are returned.
+    TEvent* StartTrack(Ticks t, int save);
+    /// Advances to the following event and returns it, its real start set.
+    TEvent* GetNextEvent();
+    /// From bpNextPlay on, finds the first bar with events; true when no wrap happened.
+    bool FindFilled();
+    /// Moves to the next bar; past the last one wraps to the first and returns true.
+    bool IncBarsPlayed();
+    /// Sets the real start of the next event from the bars and loops played.
+    void SetRealStart();
+    /// Plays the track's start: starting controllers and program, or ends a finished track.
+    void PlayOn();
+    /// Moves the bar shown as now playing on by one. Program thread.
+    void UpdateCurrentPlay();
+    void ClearCurrentPlay() { bpCurrentPlay = nullptr; nCurrentPlay = 0; }
+    TBar* GetCurrentPlay() const { return bpCurrentPlay; }
+    Ticks GetCurrentPlayNum() const { return nCurrentPlay; }
+    TEvent* GetNextPlay() const { return epNextPlay; }
+    TBar* GetNextPlayBar() const { return bpNextPlay; }
+    Ticks GetBarsPlayed() const { return nBarsPlayed; }
+    Ticks GetLoops() const { return nLoops; }
+
     /// Appends the listing of the whole track.
     void Print(TListBox* list) const;
 
@@ -148,21 +177,32 @@ private:
     char acName[kNameSize];
     char acInstrument[kNameSize];
     int nChannel;
-    int nVolume;
+    std::atomic<int> nVolume; // read by the timer step
     Ticks nBarDisplay;
     Ticks nNoteDisplay;
-    int Mute;
+    std::atomic<int> Mute; // read by the timer step
     TInitTrack* itpInitTrack;
     TBar* bpFirst;
     TBar* bpLast;
     Ticks nBars;
-    int Loop;
-    int nTranspose;
+    std::atomic<int> Loop;       // read by the timer step
+    std::atomic<int> nTranspose; // read by the timer step
     TBar* bpCurrentEdit;
     TBar* bpCurrentBarDisplay;
     TBar* bpCurrentNoteDisplay;
     TEventList* elpCtrl;
     void* NoteWindow;
+
+    // Traversal state (the scheduler's while playing, the file writer's while saving) and the
+    // bar shown as now playing (the program's).
+    TBar* bpCurrentPlay = nullptr;
+    Ticks nCurrentPlay = 0;
+    TBar* bpNextPlay = nullptr;
+    Ticks nBarsPlayed = 0;
+    Ticks nLoops = 0;
+    TEvent* epNextPlay = nullptr;
+    // Set while saving: the traversal sends nothing.
+    bool bSaving = false;
 };
 
 /// Copies text into a buffer of size characters, cut to size - 1 and always terminated.

@@ -1,0 +1,32 @@
+#pragma once
+// Declarations shared by the program and the song library: the numbers of the notification
+// messages. Each is an offset from WM_USER; wParam is 16 bits, lParam pointer-sized.
+#include "core/message.h"
+
+// Posted by the song library to the main window.
+constexpr unsigned PM_START = WM_USER + 1;       ///< 0, start time in ticks: set up and play from it
+constexpr unsigned PM_TIME = WM_USER + 2;        ///< 0, current time in ticks (every beat)
+constexpr unsigned PM_NOTE = WM_USER + 3;        ///< bar of the play position, the TNote* switched on
+constexpr unsigned PM_STOP = WM_USER + 4;        ///< 0, stop time in ticks (0 after the end)
+constexpr unsigned PM_RECORDNOTE = WM_USER + 7;  ///< bar of the note's start, the recorded TNote*
+
+// Among the program's windows.
+constexpr unsigned PM_RECORD = WM_USER + 8;
+constexpr unsigned PM_UPDATE = WM_USER + 11;
+constexpr unsigned PM_CHANGETRACK = WM_USER + 21;
+constexpr unsigned PM_CHANGEBARS = WM_USER + 22;
+constexpr unsigned PM_CHANGENOTE = WM_USER + 23;
+
+/// Posted by the song library when it has something to show that its callbacks may not show
+/// themselves: wParam is the report's code, lParam a const TEngineReport* (static storage).
+/// The program shows MessageBox(main window, text, caption, flags).
+constexpr unsigned PM_REPORT = WM_USER + 30;
+
+/// Codes of PM_REPORT.
+constexpr unsigned REPORT_TIMELIMIT = 1; ///< "Too much time" / "Cant Play": the clock would overflow
+
+struct TEngineReport {
+    const char* text;
+    const char* caption;
+    unsigned flags; ///< MB_* flags of core/hooks.h
+};

@@ -1,0 +1,78 @@
+// The clock anchor: a wall time and the tick it maps, with the tick time in force. The timer's
+// deadlines are computed from it, so truncation and timer lateness never accumulate; it is
+// re-taken when the timer starts (Resume) and when the tempo changes (timer step). The input
+// thread reads it to stamp recorded messages, hence the sequence count around every change.
+#include <cmath>
+
+#include "engine_internal.h"
+#include "mm/clock.h"
+
+void TSong::SetAnchor(std::uint64_t micros, Ticks t)
+{
+    fStepTickTime = fTickTime.load();
+    nAnchorSeq.fetch_add(1); // odd: a change is in progress
+    dwAnchorMicros.store(micros);
+    nAnchorTick.store(t);
+    fAnchorTickTime.store(double(fStepTickTime));
+    nAnchorSeq.fetch_add(1);
+}
+
+void TSong::GetPlayAnchor(std::uint64_t& micros, Ticks& tick) const
+{
+    for (;;) {
+        const unsigned before = nAnchorSeq.load();
+        micros = dwAnchorMicros.load();
+        tick = nAnchorTick.load();
+        if (!(before & 1) && nAnchorSeq.load() == before)
+            return;
+    }
+}
+
+std::uint64_t TSong::TickDeadline(Ticks t) const
+{
+    // Called by the one thread that also changes the anchor (Resume or the timer step).
+    const double offset = (double(t) - double(nAnchorTick.load())) * fAnchorTickTime.load() * 1000.0;
+    const std::uint64_t base = dwAnchorMicros.load();
+    if (offset <= 0.0)
+        return base;
+    return base + static_cast<std::uint64_t>(std::llround(offset));
+}
+
+Ticks TSong::RecordTick(std::uint32_t millis) const
+{
+    std::uint64_t micros;
+    Ticks tick;
+    double tickTime;
+    for (;;) {
+        const unsigned before = nAnchorSeq.load();
+        micros = dwAnchorMicros.load();
+        tick = nAnchorTick.load();
+        tickTime = fAnchorTickTime.load();
+        if (!(before & 1) && nAnchorSeq.load() == before)
+            break;
+    }
+    // Milliseconds wrap at 32 bits: the signed difference from the anchor's millisecond.
+    const auto elapsedMs = static_cast<std::int32_t>(millis - static_cast<std::uint32_t>(micros / 1000));
+    const double elapsedUs = double(elapsedMs) * 1000.0 - double(micros % 1000);
+    if (elapsedUs <= 0.0 || tickTime <= 0.0)
+        return tick;
+    const double ticks = std::floor(elapsedUs / (tickTime * 1000.0));
+    const double result = double(tick) + ticks;
+    return result < double(kNeverTicks - 1) ? static_cast<Ticks>(result) : kNeverTicks - 1;
+}
+
+void TSong::ArmTimer(Ticks next)
+{
+    // nTime first: once armed, the step may run at once on the timer thread.
+    nTime = next;
+    mm::Timer& timer = mm::GetTimer();
+    const mm::TimerId id = timer.SetEventAt(TickDeadline(next), &engine::TimerThunk, nullptr);
+    if (id == 0) {
+        TimerRunning = false; // nothing will run: Pause and Stop act at once
+        return;
+    }
+    // Keep the newest id: a step that already re-armed must not be overwritten by this one.
+    std::uint32_t current = wTimerID.load();
+    while ((current == 0 || current < id) && !wTimerID.compare_exchange_weak(current, id)) {
+    }
+}

@@ -1,0 +1,69 @@
+// What each event sends, and the one routine every message to a MIDI output goes through.
+// Called from the timer step, and from SetUpPlay for a track's start (program's thread).
+#include <algorithm>
+#include <cstdint>
+
+#include "mm/midi_device.h"
+#include "song.h"
+#include "track.h"
+
+namespace {
+int Clamp(int v, int lo, int hi)
+{
+    return std::min(std::max(v, lo), hi);
+}
+} // namespace
+
+int TSong::MidiOutMessage(mm::MidiOut* out, int status, int channel, int data1, int data2)
+{
+    if (!out)
+        return 1;
+    // A system message keeps its own status byte: a channel is never OR-ed into 0xF0.
+    const int statusByte = status >= 0xF0 ? (status & 0xFF) : ((status & 0xF0) | (channel & 0x0F));
+    const std::uint32_t packed = std::uint32_t(statusByte) | (std::uint32_t(data1 & 0x7F) << 8) |
+                                 (std::uint32_t(data2 & 0x7F) << 16);
+    out->ShortMsg(packed);
+    return 0;
+}
+
+void TEvent::PlayOn()
+{
+}
+
+void TNote::PlayOn()
+{
+    TTrack* track = GetTrack();
+    if (!track)
+        return;
+    TSong* song = track->GetSong();
+    nTranspose = track->GetTotTranspose();
+    const int key = Clamp(nPitch + nTranspose, 0, 127);
+    // Velocities above 127 (song volume above 100) are limited to 127.
+    const double scaled = double(nVelocity) * track->GetVolume() * song->GetVolume() / 1000.0;
+    const int velocity = Clamp(static_cast<int>(scaled), 0, 127);
+    song->MidiOutMessage(song->GetMidiOut(), 0x90, track->GetChannel() - 1, key, velocity);
+}
+
+void TNote::PlayOff()
+{
+    TTrack* track = GetTrack();
+    if (!track)
+        return;
+    TSong* song = track->GetSong();
+    const int key = Clamp(nPitch + nTranspose, 0, 127);
+    song->MidiOutMessage(song->GetMidiOut(), 0x90, track->GetChannel() - 1, key, 0);
+}
+
+void TCtrl::PlayOn()
+{
+    TTrack* track = GetTrack();
+    if (!track)
+        return;
+    TSong* song = track->GetSong();
+    song->MidiOutMessage(song->GetMidiOut(), d1, track->GetChannel() - 1, d2, d3);
+}
+
+void TInitTrack::PlayOn()
+{
+    tpTrack->PlayOn();
+}

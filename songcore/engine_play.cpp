@@ -1,0 +1,127 @@
+// Setting up and starting playback, and the next-event table: entries 1 .. nActiveTracks form
+// a binary min-heap under TEvent::RealBefore (a controller before a note at equal times), one
+// entry per playing track, the sentinel above. SetUpPlay, Play and Resume run on the
+// program's thread while the timer is not running; MidiOutOn only in the timer step.
+#include <algorithm>
+
+#include "engine_internal.h"
+#include "mm/clock.h"
+#include "mm/devices.h"
+#include "mm/midi_device.h"
+
+int TSong::SetUpPlay(unsigned short wDevOut)
+{
+    PlayingSong = this;
+    ReleaseRetired();
+    wDeviceOut = wDevOut;
+    SetLength();
+    const Ticks now = nTime;
+    nNextUpdate = (now / nDivision + 1) * nDivision;
+    CleanMidiOff();
+    nActiveTracks = 0;
+    for (int i = 1; i < kMidiOnSize; ++i)
+        epMidiOn[i] = npLatestTime;
+    delete hMidiOut; // a paused run set up again: its output goes first
+    hMidiOut = nullptr;
+    int error = 0;
+    hMidiOut = mm::Devices().OpenOutput(int(wDeviceOut) - 1, &error).release();
+    nOutputError = hMidiOut ? 0 : error;
+    if (!(RECORDING && !PlayWhileRecord)) {
+        for (int i = 0; i < nTracks; ++i)
+            if (TEvent* e = Track[i]->StartTrack(now, 0))
+                PushMidiOn(e);
+    }
+    PAUSING = 0;
+    PLAYING = 1;
+    return 1;
+}
+
+void TSong::PushMidiOn(TEvent* e)
+{
+    if (nActiveTracks >= kMidiOnSize - 2)
+        return; // at most one entry per track, so never reached
+    int i = ++nActiveTracks;
+    while (i / 2 >= 1 && e->RealBefore(epMidiOn[i / 2])) {
+        epMidiOn[i] = epMidiOn[i / 2];
+        i /= 2;
+    }
+    epMidiOn[i] = e;
+}
+
+int TSong::Play()
+{
+    if (nActiveTracks > 0 || RECORDING) {
+        Resume();
+        return 1;
+    }
+    PLAYING = 0;
+    PAUSING = 0;
+    RetireOutput();
+    return 0;
+}
+
+void TSong::Resume()
+{
+    if (TimerRunning)
+        return;
+    INTERRUPT = 0;
+    PRGCHNG = 0;
+    STOPREQ = 0;
+    PAUSING = 0;
+    PLAYING = 1;
+    KillReq = false;
+    mm::Timer& timer = mm::GetTimer();
+    const mm::TimerCaps caps = timer.Caps();
+    wTimerRes = std::min(std::max(caps.minPeriodMs, 1u), caps.maxPeriodMs);
+    timer.BeginPeriod(wTimerRes);
+
+    const Ticks now = nTime;
+    Ticks next = epMidiOn[1]->GetRealStart();
+    if (nNoteOff > 0) {
+        for (int i = 1; i <= nNoteOff; ++i) {
+            engine::Post(this, PM_NOTE, now / nBarLength, reinterpret_cast<LPARAM>(npMidiOff[i]));
+            npMidiOff[i]->PlayOn();
+        }
+        next = std::min(npMidiOff[1]->GetRealEnd(), next);
+    }
+    next = std::min(next, nNextUpdate);
+    SetAnchor(mm::NowMicros(), now);
+    if (RECORDING)
+        FirstEvent = 0;
+    wTimerID = 0;
+    TimerRunning = true;
+    ArmTimer(next);
+}
+
+void TSong::MidiOutOn()
+{
+    TEvent* e = epMidiOn[1];
+    e->PlayOn();
+    if (e->GetType() == EventType::Note) {
+        engine::Post(this, PM_NOTE, nTime / nBarLength, reinterpret_cast<LPARAM>(e));
+        InsertMidiOff(static_cast<TNote*>(e));
+    }
+    TEvent* next = e->GetTrack()->GetNextEvent();
+    int i = 1;
+    for (int k = 2; k <= nActiveTracks; k = 2 * i) {
+        if (epMidiOn[k + 1]->RealBefore(epMidiOn[k]))
+            ++k;
+        if (!epMidiOn[k]->RealBefore(next))
+            break;
+        epMidiOn[i] = epMidiOn[k];
+        i = k;
+    }
+    epMidiOn[i] = next;
+}
+
+void TSong::UpdateCurrentPlay()
+{
+    for (int i = 0; i < nTracks; ++i)
+        Track[i]->UpdateCurrentPlay();
+}
+
+void TSong::ClearCurrentPlay()
+{
+    for (int i = 0; i < nTracks; ++i)
+        Track[i]->ClearCurrentPlay();
+}

@@ -1,0 +1,191 @@
+// Recording: the input's messages become a new track, built with the append path from the
+// input callback. Each message is stamped from the clock anchor (its own arrival time in
+// platform milliseconds against the anchor the timer started with), so the take does not drift
+// against the song. SetUpRecord, Record, StoreRecord and ForgetRecord run on the program's
+// thread; the data of MidiInFuncSong arrives on the input's thread.
+#include <algorithm>
+#include <cstdio>
+
+#include "core/hooks.h"
+#include "engine_internal.h"
+#include "mm/devices.h"
+#include "mm/midi_device.h"
+
+namespace {
+
+// 1 while an incoming message is being handled (shared by all songs).
+std::atomic<int> InInt{0};
+
+// What the input device calls: packs a short message and hands it on with its time.
+void InputThunk(void* context, const std::uint8_t* bytes, std::size_t size, std::uint32_t millis)
+{
+    if (size < 1 || size > 3)
+        return; // system exclusive is not recorded
+    std::uint32_t packed = bytes[0];
+    if (size > 1)
+        packed |= std::uint32_t(bytes[1]) << 8;
+    if (size > 2)
+        packed |= std::uint32_t(bytes[2]) << 16;
+    const auto* song = static_cast<const TSong*>(context);
+    MIDIINFUNCTION(0, MIM_DATA, song->GetMainWindow(), packed, millis);
+}
+
+} // namespace
+
+extern "C" void MIDIINFUNCTION(unsigned hMidiIn, unsigned wMsg, unsigned long dwInstance, unsigned long dwParam1,
+                               unsigned long dwParam2)
+{
+    if (TSong* song = PlayingSong.load())
+        song->MidiInFuncSong(hMidiIn, wMsg, dwInstance, dwParam1, dwParam2);
+}
+
+int TSong::SetUpRecord(unsigned short out, unsigned short in, unsigned short mon)
+{
+    if (RECORDING)
+        return nTracks;
+    PlayingSong = this;
+    ReleaseRetired();
+    wDeviceOut = out;
+    wDeviceInp = in;
+    wDeviceMon = mon;
+    std::fill(std::begin(Table), std::end(Table), nullptr);
+    TTrack* track = AppNewTrack();
+    if (!track)
+        return -1; // the song is full: no recording
+    tpCurrentRec = track;
+    --nTracks;
+    RECORDING = 1;
+    nTime = 0;
+    return nTracks;
+}
+
+int TSong::Record()
+{
+    if (!RECORDING)
+        return 0;
+    ReleaseRetired(); // the input of a paused run goes first
+    CloseRecordInput();
+    FirstEvent = 1;
+    int error = 0;
+    hMidiIn = mm::Devices().OpenInput(wDeviceInp, &InputThunk, this, &error).release();
+    if (!hMidiIn) {
+        char text[32];
+        std::snprintf(text, sizeof text, "error - %d", error);
+        MessageBox(hwndMain, text, "Cant Record", MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    MidiInFuncSong(0, MIM_OPEN, hwndMain, 0, 0);
+    return 1;
+}
+
+void TSong::StoreRecord()
+{
+    if (!tpCurrentRec)
+        return;
+    CloseRecordInput();
+    ReleaseRetired();
+    for (TNote*& held : Table) {
+        if (held)
+            tpCurrentRec->InsertNoteOff(0, held);
+        held = nullptr;
+    }
+    ++nTracks;
+    tpCurrentRec = nullptr;
+    SetLength();
+    RECORDING = 0;
+    nTime = 0;
+}
+
+void TSong::ForgetRecord()
+{
+    CloseRecordInput();
+    ReleaseRetired();
+    if (tpCurrentRec) {
+        delete tpCurrentRec;
+        Track[nTracks] = nullptr;
+        tpCurrentRec = nullptr;
+    }
+    std::fill(std::begin(Table), std::end(Table), nullptr);
+    RECORDING = 0;
+    nTime = 0;
+}
+
+void TSong::MidiInFuncSong(unsigned, unsigned wMsg, unsigned long, unsigned long dwData, unsigned long dwParam2)
+{
+    switch (wMsg) {
+    case MIM_OPEN: // from Record, on the program's thread, once the input is open
+        FirstEvent = 1;
+        InInt = 0;
+        if (PAUSING)
+            Play();
+        else if (!PLAYING)
+            engine::Post(this, PM_START, 0, nTime);
+        if (wDeviceMon > 0 && !hMidiOutMon)
+            hMidiOutMon = mm::Devices().OpenOutput(int(wDeviceMon) - 2).release();
+        InputOpen = true;
+        if (hMidiIn)
+            hMidiIn->Start();
+        break;
+    case MIM_CLOSE: // the input is closed: the monitor goes too
+        if (hMidiOutMon) {
+            hMidiOutMon->Reset();
+            delete hMidiOutMon;
+            hMidiOutMon = nullptr;
+        }
+        break;
+    case MIM_DATA:
+        HandleMidiData(static_cast<std::uint32_t>(dwData), static_cast<std::uint32_t>(dwParam2));
+        break;
+    default:
+        break;
+    }
+}
+
+void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
+{
+    const int status = int(data & 0xFF);
+    const int d2 = int((data >> 8) & 0xFF);
+    const int d3 = int((data >> 16) & 0xFF);
+    // Real-time messages (clock, start, stop, sensing, reset) and system exclusive are not
+    // recorded; nothing is taken before the timer runs or after the input was closed.
+    if (status < 0x80 || status >= 0xF8 || status == 0xF0 || status == 0xF7)
+        return;
+    if (FirstEvent || !InputOpen || !tpCurrentRec || d2 > 127 || d3 > 127)
+        return;
+    int idle = 0;
+    if (!InInt.compare_exchange_strong(idle, 1))
+        return;
+    const Ticks tick = RecordTick(millis);
+    const Ticks delta = std::max<Ticks>(0, tick - tpCurrentRec->GetTime());
+    nDelta = delta;
+    // A system message keeps its whole status byte; a channel message is split.
+    const int nType = status >= 0xF0 ? status : (status & 0xF0);
+    const int nChannel = status >= 0xF0 ? 0 : (status & 0x0F);
+    if (hMidiOutMon)
+        MidiOutMessage(hMidiOutMon, nType, nChannel, d2, d3);
+    TTrack* track = tpCurrentRec;
+    if (nType == 0x80 || (nType == 0x90 && d3 == 0)) {
+        if (TNote* held = Table[d2]) {
+            if (track->InsertNoteOff(delta, held))
+                engine::Post(this, PM_RECORDNOTE, held->nRealStart / nBarLength, reinterpret_cast<LPARAM>(held));
+            Table[d2] = nullptr;
+        } else {
+            track->Advance(delta);
+        }
+    } else if (nType == 0x90) {
+        if (TNote* held = Table[d2]) {
+            // Struck again without a note-off: the held note is cut to half its time, at most 30.
+            track->Advance(delta);
+            const Ticks now = track->GetTime();
+            held->SetDuration(std::clamp<Ticks>((now - held->nRealStart) / 2, 0, 30));
+            engine::Post(this, PM_RECORDNOTE, held->nRealStart / nBarLength, reinterpret_cast<LPARAM>(held));
+            Table[d2] = track->AppNewNote(0, d2, d3);
+        } else {
+            Table[d2] = track->AppNewNote(delta, d2, d3);
+        }
+    } else {
+        track->AppNewCtrl(delta, static_cast<unsigned char>(nType), static_cast<unsigned char>(d2),
+                          static_cast<unsigned char>(d3));
+    }
+    InInt = 0;
+}

@@ -1,0 +1,138 @@
+// The track traversal: a track's events in time order, repetition after repetition, for the
+// scheduler (timer step; StartTrack from SetUpPlay on the program's thread) and for the file
+// writer (StartTrack with save 1, nothing sent). The start marker's next pointer is a one-way
+// link to the first event of the first bar (or to the song's sentinel once the track ended).
+#include <cstdint>
+
+#include "song.h"
+#include "track.h"
+
+namespace {
+// (loops × bars + bar) × bar length, kept inside the tick range.
+Ticks BarBase(Ticks loops, Ticks bars, Ticks played, Ticks length)
+{
+    const std::int64_t base = (std::int64_t(loops) * bars + played) * length;
+    return base < kNeverTicks ? static_cast<Ticks>(base) : kNeverTicks - 1;
+}
+} // namespace
+
+TEvent* TTrack::StartTrack(Ticks t, int save)
+{
+    const Ticks length = BarLength();
+    const Ticks trackLength = TrackLength();
+    bSaving = save != 0;
+    if (t < 0)
+        t = 0;
+    nBarsPlayed = 0;
+    nLoops = 0;
+    bpCurrentPlay = nullptr;
+    nCurrentPlay = 0;
+    if (bpFirst && t >= trackLength && !Loop)
+        return nullptr; // the track ended before t
+    bpNextPlay = bpFirst;
+    if (!bpNextPlay || !FindFilled())
+        return nullptr;
+    itpInitTrack->SetNext(bpFirst->GetFirst());
+    bpCurrentPlay = bpFirst;
+    nCurrentPlay = 1;
+    nLoops = t / trackLength;
+    itpInitTrack->nRealStart = BarBase(nLoops, nBars, 0, length);
+    if (!bSaving)
+        PlayOn();
+    t -= trackLength * nLoops;
+    bpNextPlay = bpFirst;
+    nBarsPlayed = 0;
+    for (Ticks skipped = t / length; skipped > 0; --skipped) {
+        if (!bSaving)
+            bpNextPlay->PlayCtrl();
+        IncBarsPlayed();
+        UpdateCurrentPlay();
+    }
+    t -= nBarsPlayed * length;
+    epNextPlay = bpNextPlay->PlayUnfinished(BarBase(nLoops, nBars, nBarsPlayed, length), t, bSaving);
+    if (epNextPlay)
+        return GetNextEvent();
+    FindFilled();
+    SetRealStart();
+    return epNextPlay;
+}
+
+TEvent* TTrack::GetNextEvent()
+{
+    if (epNextPlay == spSong->npLatestTime)
+        return epNextPlay; // the track has finished
+    epNextPlay = epNextPlay->Next();
+    if (!epNextPlay) {
+        if (IncBarsPlayed())
+            epNextPlay = itpInitTrack;
+        else
+            FindFilled();
+    }
+    SetRealStart();
+    return epNextPlay;
+}
+
+bool TTrack::FindFilled()
+{
+    const Ticks loops = nLoops;
+    bool wrapped = false;
+    while (bpNextPlay->HasNoEvent() && !wrapped)
+        wrapped = IncBarsPlayed();
+    epNextPlay = wrapped ? static_cast<TEvent*>(itpInitTrack) : bpNextPlay->GetFirst();
+    return nLoops == loops;
+}
+
+bool TTrack::IncBarsPlayed()
+{
+    if (bpNextPlay && bpNextPlay->Next()) {
+        bpNextPlay = bpNextPlay->Next();
+        ++nBarsPlayed;
+        return false;
+    }
+    bpNextPlay = bpFirst;
+    nBarsPlayed = 0;
+    ++nLoops;
+    return true;
+}
+
+void TTrack::SetRealStart()
+{
+    // The sentinel keeps "never" whatever its fields say; leave it alone.
+    if (epNextPlay == spSong->npLatestTime)
+        return;
+    epNextPlay->SetRealStart(BarBase(nLoops, nBars, nBarsPlayed, BarLength()));
+}
+
+void TTrack::PlayOn()
+{
+    if (nLoops != 0 && !Loop) {
+        // The track has finished: from now on its next event is the sentinel.
+        bpNextPlay = nullptr;
+        itpInitTrack->SetNext(spSong->npLatestTime);
+        return;
+    }
+    if (bSaving)
+        return;
+    for (TEventList* node = elpCtrl; node; node = node->Next()) {
+        TEvent* ctrl = node->GetEvent();
+        ctrl->SetBar(bpFirst);
+        ctrl->PlayOn();
+    }
+    spSong->MidiOutMessage(spSong->GetMidiOut(), 0xC0, nChannel - 1, GetProgram(), 0);
+}
+
+void TTrack::UpdateCurrentPlay()
+{
+    if (!bpCurrentPlay)
+        return;
+    bpCurrentPlay = bpCurrentPlay->Next();
+    ++nCurrentPlay;
+    if (!bpCurrentPlay) {
+        if (Loop) {
+            bpCurrentPlay = bpFirst;
+            nCurrentPlay = 1;
+        } else {
+            nCurrentPlay = 0;
+        }
+    }
+}
