@@ -1,0 +1,327 @@
+// The File menu: every path of New, Open, Save, Save as, Close and Exit with the questions and
+// messages they show, answered by a scripted provider.
+#include <fstream>
+
+#include "app_test_support.h"
+#include "mm/devices.h"
+#include "newres.h"
+#include "songcore.h"
+#include "tape.h"
+#include "viewmidi.h"
+
+namespace {
+const char* kDemo = ZELMORA_TEST_RESOURCES "/demo.mid";
+
+bool SongMenusEnabled(TSeqWindow& w)
+{
+    TMenu bar = w.GetMenu();
+    return bar.IsCommandEnabled(CM_FILESAVE) && bar.IsCommandEnabled(CM_DISPLAYTRACKS) &&
+           bar.IsCommandEnabled(CM_VIEWMIDIFILE);
+}
+bool NoSongMenus(TSeqWindow& w)
+{
+    TMenu bar = w.GetMenu();
+    return !bar.IsCommandEnabled(CM_FILESAVE) && !bar.IsCommandEnabled(CM_FILECLOSE) &&
+           !bar.IsCommandEnabled(CM_DISPLAYTRACKS) && bar.IsCommandEnabled(CM_FILENEW);
+}
+}  // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TSeqWindow> w_;
+
+    void NewSong(const std::string& ticks = "96", const std::string& beats = "3")
+    {
+        TTestDialogs d;
+        d.ExpectInput("New Song", ticks, true, "How many ticks for beat ?")
+            .ExpectInput("New Song", beats, true, "How many beats in bar ?");
+        w_->DispatchCommand(CM_FILENEW);
+    }
+
+private slots:
+    void init() { w_ = MakeMainWindow(); }
+    void cleanup()
+    {
+        if (w_->spSong) w_->spSong->ClearFileModify();
+        w_.reset();
+        QTest::qWait(1);
+    }
+
+    void newWithTheDefaultsMakesAnEmptySong()
+    {
+        TTestDialogs d;
+        d.ExpectInput("New Song", "96", true, "How many ticks for beat ?")
+            .ExpectInput("New Song", "3", true, "How many beats in bar ?");
+        w_->DispatchCommand(CM_FILENEW);
+        QCOMPARE(d.Log().at(0), std::string("input New Song: How many ticks for beat ? [96]"));
+        QCOMPARE(d.Log().at(1), std::string("input New Song: How many beats in bar ? [3]"));
+        TSong* s = w_->Song();
+        QVERIFY(s);
+        QCOMPARE(int(s->GetDivision()), 96);
+        QCOMPARE(s->GetMeterUp(), 3);
+        QCOMPARE(s->GetTempo(), 120);
+        QCOMPARE(s->GetTracksNum(), 1);
+        QCOMPARE(s->IsFileModified(), 0);
+        QVERIFY(SongMenusEnabled(*w_));
+    }
+
+    void newRefusesWrongAnswers_data()
+    {
+        QTest::addColumn<QString>("ticks");
+        QTest::addColumn<QString>("beats");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<bool>("song");
+        QTest::newRow("beats 1") << "96" << "1" << true << false;
+        QTest::newRow("beats 6") << "96" << "6" << true << false;
+        QTest::newRow("beats x") << "96" << "x" << true << false;
+        QTest::newRow("beats 5") << "96" << "5" << false << true;
+        QTest::newRow("beats 2") << "192" << "2" << false << true;
+        QTest::newRow("ticks 9a") << "9a" << "" << false << false;
+        QTest::newRow("ticks 0") << "0" << "" << true << false;
+        QTest::newRow("ticks empty") << "" << "" << true << false;
+    }
+    void newRefusesWrongAnswers()
+    {
+        QFETCH(QString, ticks);
+        QFETCH(QString, beats);
+        QFETCH(bool, message);
+        QFETCH(bool, song);
+        TTestDialogs d;
+        d.ExpectInput("New Song", ticks.toStdString());
+        const bool ticksOk = ticks == "96" || ticks == "192";
+        if (ticksOk) d.ExpectInput("New Song", beats.toStdString());
+        if (message) d.ExpectMessageBox("ERROR - wrong parameters", IDOK, "unable to open new file");
+        w_->DispatchCommand(CM_FILENEW);
+        QCOMPARE(w_->Song() != nullptr, song);
+        QVERIFY(song ? SongMenusEnabled(*w_) : NoSongMenus(*w_));
+    }
+
+    void newCancelledLeavesNoSong()
+    {
+        TTestDialogs d;
+        d.ExpectInput("New Song", "96", false);
+        w_->DispatchCommand(CM_FILENEW);
+        QVERIFY(!w_->Song());
+    }
+
+    void openReadsTheFileListsItAndEnablesTheMenus()
+    {
+        TTestDialogs d;
+        d.ExpectFile(false, kDemo);
+        w_->DispatchCommand(CM_FILEOPEN);
+        QCOMPARE(d.Log().at(0), std::string("file open *.MID"));
+        TSong* s = w_->Song();
+        QVERIFY(s);
+        QCOMPARE(std::string(s->acFileName), std::string(kDemo));
+        QCOMPARE(s->IsFileModified(), 0);
+        QVERIFY(s->GetTracksNum() >= 4);
+        QVERIFY(w_->ViewMidiWindow->ListBox->GetCount() > 10);
+        QVERIFY(SongMenusEnabled(*w_));
+        int lo, hi;
+        w_->TapeDialog->PlaceBar->GetRange(lo, hi);
+        QCOMPARE(lo, 0);
+        QCOMPARE(hi, int(s->GetBarsNum()) - 1);
+    }
+
+    void openingASecondFileReplacesTheListing()
+    {
+        const std::string small = TempPath("small.mid");
+        {
+            // A format 1 file with one empty track.
+            std::ofstream f(small, std::ios::binary);
+            const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0, 96,
+                                           'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+            f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+        {
+            TTestDialogs d;
+            d.ExpectFile(false, kDemo);
+            w_->DispatchCommand(CM_FILEOPEN);
+        }
+        const int first = w_->ViewMidiWindow->ListBox->GetCount();
+        TTestDialogs d;
+        d.ExpectFile(false, small);
+        w_->DispatchCommand(CM_FILEOPEN);
+        const int second = w_->ViewMidiWindow->ListBox->GetCount();
+        QVERIFY(second > 0 && second < first);
+    }
+
+    void openOfABadFileShowsTheCodeAndKeepsTheListing()
+    {
+        const std::string bad = TempPath("bad.mid");
+        {
+            std::ofstream f(bad, std::ios::binary);
+            const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};  // format 0
+            f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+        TTestDialogs d;
+        d.ExpectFile(false, bad).ExpectMessageBox("ERROR CODE #2", IDOK, "ERORR READING FILE");
+        w_->DispatchCommand(CM_FILEOPEN);
+        QVERIFY(!w_->Song());
+        QVERIFY(w_->ViewMidiWindow->ListBox->GetCount() > 0);
+        QVERIFY(NoSongMenus(*w_));
+    }
+
+    void openOfAMissingFileShowsCode8()
+    {
+        TTestDialogs d;
+        d.ExpectFile(false, TempPath("none.mid")).ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR READING FILE");
+        w_->DispatchCommand(CM_FILEOPEN);
+        QVERIFY(!w_->Song());
+    }
+
+    void saveOfANewSongAsksForANameThenSavesWithout()
+    {
+        NewSong();
+        const std::string path = TempPath("new.mid");
+        {
+            TTestDialogs d;
+            d.ExpectFile(true, path);
+            w_->DispatchCommand(CM_FILESAVE);
+        }
+        QCOMPARE(std::string(w_->Song()->acFileName), path);
+        QVERIFY(std::ifstream(path).good());
+        w_->Song()->SetFileModify();
+        TTestDialogs none;  // the name is known: no dialog
+        w_->DispatchCommand(CM_FILESAVE);
+        QCOMPARE(w_->Song()->IsFileModified(), 0);
+    }
+
+    void saveAsIntoAnUnwritablePlaceStillKeepsTheName()
+    {
+        NewSong();
+        w_->Song()->SetFileModify();
+        const std::string path = "/nonexistent-dir/x.mid";
+        {
+            TTestDialogs d;
+            d.ExpectFile(true, path).ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+            w_->DispatchCommand(CM_FILESAVEAS);
+        }
+        QCOMPARE(std::string(w_->Song()->acFileName), path);
+        QCOMPARE(w_->Song()->IsFileModified(), 1);
+        TTestDialogs d;  // the next Save writes there without asking
+        d.ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+        w_->DispatchCommand(CM_FILESAVE);
+    }
+
+    void closeOfAModifiedSongAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("cancel") << IDCANCEL << true;
+        QTest::newRow("no") << IDNO << false;
+        QTest::newRow("yes, saved") << IDYES << false;
+    }
+    void closeOfAModifiedSongAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, kept);
+        NewSong();
+        std::snprintf(w_->Song()->acFileName, sizeof w_->Song()->acFileName, "%s", TempPath("close.mid").c_str());
+        w_->Song()->SetFileModify();
+        TTestDialogs d;
+        d.ExpectMessageBox("Save before closing ?", answer, "Song Has Been Changed ");
+        w_->DispatchCommand(CM_FILECLOSE);
+        QCOMPARE(w_->Song() != nullptr, kept);
+        QVERIFY(kept ? SongMenusEnabled(*w_) : NoSongMenus(*w_));
+        if (answer == IDYES) QVERIFY(std::ifstream(TempPath("close.mid")).good());
+    }
+
+    void aFailedSaveBeforeClosingKeepsTheSong()
+    {
+        NewSong();
+        std::snprintf(w_->Song()->acFileName, sizeof w_->Song()->acFileName, "/nonexistent-dir/y.mid");
+        w_->Song()->SetFileModify();
+        TTestDialogs d;
+        d.ExpectMessageBox("Save before closing ?", IDYES, "Song Has Been Changed ")
+            .ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+        w_->DispatchCommand(CM_FILECLOSE);
+        QVERIFY(w_->Song());
+    }
+
+    void yesWithoutANameAsksForOne()
+    {
+        NewSong();
+        w_->Song()->SetFileModify();
+        TTestDialogs d;
+        d.ExpectMessageBox("Save before closing ?", IDYES).ExpectFile(true, "", false);
+        w_->DispatchCommand(CM_FILECLOSE);
+        QVERIFY(w_->Song());  // the name dialog was cancelled
+    }
+
+    void nothingIsGivenUpWhileTheSongPlays()
+    {
+        NewSong();
+        TFakeEngine engine;
+        engine.playing = true;
+        TTestDialogs d;
+        for (int i = 0; i < 3; ++i) d.ExpectMessageBox("Song is currently played", IDOK, "Cant do that");
+        w_->DispatchCommand(CM_FILECLOSE);
+        w_->DispatchCommand(CM_FILENEW);
+        w_->DispatchCommand(CM_FILEOPEN);
+        QVERIFY(w_->Song());
+        QVERIFY(SongMenusEnabled(*w_));
+        TTestDialogs none;  // save and save as do nothing while playing
+        w_->DispatchCommand(CM_FILESAVE);
+        w_->DispatchCommand(CM_FILESAVEAS);
+        engine.playing = false;
+    }
+
+    void exitAsksAboutTheSongAndStaysOnCancel()
+    {
+        NewSong();
+        w_->Song()->SetFileModify();
+        TTestDialogs d;
+        d.ExpectMessageBox("Save before closing ?", IDCANCEL);
+        w_->DispatchCommand(CM_FILEEXIT);
+        Settle();
+        QVERIFY(IsWindowAlive(w_->Handle()));
+        QVERIFY(w_->Song());
+    }
+
+    void deleteSongClosesTheEditorsButNotTheListing()
+    {
+        NewSong();
+        auto* track = new TRecorderWindow(w_.get(), "Tracks");
+        auto* bars = new TRecorderWindow(w_.get(), "Bars");
+        track->Create();
+        bars->Create();
+        w_->TrackWindow = track;
+        w_->BarWindow = bars;
+        w_->ViewMidiWindow->ListBox->AddString("x");
+        w_->DispatchCommand(CM_FILECLOSE);
+        Settle();
+        QVERIFY(!w_->TrackWindow && !w_->BarWindow);
+        QCOMPARE(w_->ViewMidiWindow->ListBox->GetCount(), 0);
+        QVERIFY(TSeqWindow::IsSeqWindow(w_->ViewMidiWindow));
+    }
+
+    void theCommandLineFileIsOpenedAfterStart()
+    {
+        TestApplication();
+        auto w = std::make_unique<TSeqWindow>("Zelmora");
+        w->StartFile = kDemo;
+        TTestDialogs d;
+        d.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; });
+        w->Create();
+        Settle();
+        QVERIFY(w->Song());
+        QCOMPARE(std::string(w->Song()->acFileName), std::string(kDemo));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    mm::MidiDevices devices;  // none: the file commands need no device
+    mm::SetDevices(&devices);
+    TestApplication();
+    FileCommandsTest t;
+    const int status = QTest::qExec(&t, argc, argv);
+    EndTestApplication();
+    mm::SetDevices(nullptr);
+    return status;
+}
+
+#include "app_file_tests.moc"
