@@ -1,0 +1,129 @@
+// No allocation on the timer thread during playback: this executable replaces the global
+// operator new and counts the allocations made on the real timer's thread while a dense song
+// plays (with beats, a pause, a resume, a program change and the stop).
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "engine_support.h"
+#include "mm/timer.h"
+
+// The replacements below pair malloc with free; GCC cannot see that they belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> g_watch{false};
+std::atomic<pthread_t> g_timerThread{};
+std::atomic<long> g_timerAllocations{0};
+
+void Count()
+{
+    if (g_watch.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_timerThread.load()))
+        g_timerAllocations.fetch_add(1);
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    Count();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using etest::AddCtrl;
+using etest::AddNote;
+
+void WaitFor(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TEST(Allocation, NoneOnTheTimerThreadDuringPlayback)
+{
+    mm::MidiDevices devices;
+    auto* out = new mm::MemoryOutputDevice("Out", 1 << 18);
+    devices.SetMapper(std::unique_ptr<mm::OutputDevice>(out));
+    mm::SetDevices(&devices);
+    const HWND hwnd = RegisterWindow();
+    SetBeepHook([] {});
+
+    // Learn the real timer's thread.
+    mm::Timer& timer = mm::GetTimer();
+    timer.SetEventAt(mm::NowMicros(), [](void*, mm::TimerId) { g_timerThread = pthread_self(); }, nullptr);
+    WaitFor([] { return g_timerThread.load() != pthread_t{}; });
+
+    {
+        TSong song(hwnd);
+        song.SetMeterUp(4);
+        song.SetDivision(480);
+        song.SetTempo(240); // 0.52 ms a tick
+        song.SetMetronom(1);
+        for (int k = 0; k < 4; ++k) {
+            TTrack* t = song.AppNewTrack();
+            t->InsertEmpty(nullptr, 2);
+            t->SetChannel(1 + k);
+            t->SetLoop(k == 0);
+            t->AppStartingCtrl(0, 0xB0, 7, 100);
+            for (int bar = 1; bar <= 2; ++bar)
+                for (int tick = k; tick < 1920; tick += 16) {
+                    AddNote(*t, bar, tick, 12, 40 + (tick / 16) % 40);
+                    if (tick % 64 == k)
+                        AddCtrl(*t, bar, tick, 0xB0, 10, tick % 128);
+                }
+        }
+        g_watch = true;
+        song.SetUpPlay(0);
+        ASSERT_EQ(song.Play(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        song.SetChannelProgram(2, 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        song.Pause();
+        WaitFor([&] { return song.IsPausing(); });
+        song.Pause();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        song.Stop();
+        WaitFor([&] { return !song.IsPlaying(); });
+        g_watch = false;
+        EXPECT_FALSE(song.IsPlaying());
+        song.CloseDevices();
+    }
+    SetBeepHook(nullptr);
+    UnregisterWindow(hwnd);
+    mm::SetDevices(nullptr);
+    DispatchPending();
+    EXPECT_GT(out->Count(), 1000u) << "the song played";
+    EXPECT_EQ(out->Lost(), 0u);
+    EXPECT_EQ(g_timerAllocations.load(), 0);
+}
+
+} // namespace
