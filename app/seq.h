@@ -74,6 +74,8 @@ public:
     void PMChangeTrack(TMessage& m);
     void PMChangeBars(TMessage& m);
     void PMChangeNote(TMessage& m);
+    /// Shows what the song library reported (a TEngineReport).
+    void PMReport(TMessage& m);
     /// Opens StartFile (posted to itself at creation when one was named).
     void PMOpenStartFile();
 

@@ -15,6 +15,7 @@
 #include "songcore.h"
 #include "tape.h"
 #include "ui/help.h"
+#include "ui/provider.h"
 #include "viewmidi.h"
 #include "window_registry.h"
 
@@ -90,6 +91,7 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Message(PM_CHANGETRACK, &TSeqWindow::PMChangeTrack)
                                        .Message(PM_CHANGEBARS, &TSeqWindow::PMChangeBars)
                                        .Message(PM_CHANGENOTE, &TSeqWindow::PMChangeNote)
+                                       .Message(PM_REPORT, &TSeqWindow::PMReport)
                                        .Message(PM_OPENSTARTFILE, &TSeqWindow::PMOpenStartFile);
     return map;
 }
@@ -112,6 +114,11 @@ void TSeqWindow::SetupWindow()
     if (!StartFile.empty()) PostMessage(PM_OPENSTARTFILE, 0, 0);
 }
 
+void TSeqWindow::PMReport(TMessage& m)
+{
+    if (const auto* r = reinterpret_cast<const TEngineReport*>(m.LParam)) ShowMessageBox(this, r->text, r->caption, r->flags);
+}
+
 void TSeqWindow::PMOpenStartFile() { OpenFile(StartFile); }
 
 bool TSeqWindow::CanClose() { return DeleteSong() != 0; }
@@ -121,9 +128,8 @@ bool TSeqWindow::IsSeqWindow(const TWindow* w) { return w && IsWindowAlive(w->Ha
 TWindow* TSeqWindow::NoteWindowOf(int i) const
 {
     if (!spSong) return nullptr;
+    // While recording, index GetTracksNum() is the recording track.
     const TTrack* t = spSong->GetTrack(i);
-    // The recording track stands one past the counted tracks while recording.
-    if (!t && i == spSong->GetTracksNum() && SongEngine().IsRecording(*spSong)) t = spSong->GetTrack(i);
     return t ? LiveSeqWindow(t->GetNoteWindow()) : nullptr;
 }
 

@@ -1,0 +1,140 @@
+// End to end with the song library's engine and the system's device list with the virtual
+// devices switched on: the Devices menu they make, then a file opened, played to "Capture"
+// from the tape panel, the position display following, and the end reported by PM_STOP.
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app_test_support.h"
+#include "mm/devices.h"
+#include "newres.h"
+#include "seq_messages.h"
+#include "songcore.h"
+#include "tape.h"
+
+namespace {
+// The main window with a record of the PM_STOP messages it handled.
+class TSpyWindow : public TSeqWindow {
+public:
+    TSpyWindow() : TSeqWindow("Zelmora") {}
+    const TMessageMap& MessageMap() const override
+    {
+        static const TMessageMap map = TMessageMap(&TSeqWindow::MessageMap()).Message(PM_STOP, &TSpyWindow::Stopped);
+        return map;
+    }
+    void Stopped(TMessage& m)
+    {
+        stops.push_back(m.LParam);
+        PMStop(m);
+    }
+    std::vector<LPARAM> stops;
+};
+
+void Bytes(std::string& out, std::initializer_list<int> b)
+{
+    for (int v : b) out.push_back(static_cast<char>(v));
+}
+
+// Two bars of 4/4 at 240 beats a minute (two seconds): a note on every beat, channel 1.
+std::string ShortSong()
+{
+    std::string trk;
+    Bytes(trk, {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});  // 250000 µs a beat
+    Bytes(trk, {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    for (int i = 0; i < 8; ++i) {
+        Bytes(trk, {i == 0 ? 0x00 : 0x30, 0x90, 60 + i, 100});
+        Bytes(trk, {0x30, 0x80, 60 + i, 0});
+    }
+    Bytes(trk, {0x00, 0xFF, 0x2F, 0x00});
+    std::string f = "MThd";
+    Bytes(f, {0, 0, 0, 6, 0, 1, 0, 1, 0, 96});
+    f += "MTrk";
+    const size_t n = trk.size();
+    Bytes(f, {int(n >> 24) & 255, int(n >> 16) & 255, int(n >> 8) & 255, int(n) & 255});
+    return f + trk;
+}
+
+std::string Capture() { return TempPath("capture.txt"); }
+}  // namespace
+
+class PlayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void devicesMenuWithTheVirtualDevices()
+    {
+        auto w = MakeMainWindow();
+        TMenu dev = w->GetMenu().GetSubMenu(MENU_DEVICES);
+        TMenu out = dev.GetSubMenu(2), inp = dev.GetSubMenu(0), mon = dev.GetSubMenu(1);
+        QCOMPARE(out.GetItemCount(), 2);  // no SoundFont: no built-in synth
+        QCOMPARE(out.GetItemText(0), std::string("Capture"));
+        QCOMPARE(out.GetItemId(0), 821);
+        QVERIFY(out.IsPositionChecked(0));
+        QCOMPARE(out.GetItemText(1), std::string("Loopback"));
+        QCOMPARE(mon.GetItemText(0), std::string("&None"));
+        QCOMPARE(mon.GetItemId(1), 812);
+        QCOMPARE(inp.GetItemCount(), 2);
+        QCOMPARE(inp.GetItemText(0), std::string("Replay"));
+        QCOMPARE(inp.GetItemText(1), std::string("Loopback"));
+        QVERIFY(inp.IsPositionChecked(1));
+        QCOMPARE(int(w->wDeviceOut), 1);
+        QCOMPARE(int(w->wDeviceInp), 1);
+    }
+
+    void playsAFileToCaptureFromTheTapePanel()
+    {
+        const std::string path = TempPath("short.mid");
+        std::ofstream(path, std::ios::binary) << ShortSong();
+        auto w = std::make_unique<TSpyWindow>();
+        {
+            TTestDialogs d;
+            d.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; }).ExpectFile(false, path);
+            w->Create();
+            Settle();
+            w->DispatchCommand(CM_FILEOPEN);
+        }
+        QVERIFY(w->Song());
+        QCOMPARE(int(w->Song()->GetBarsNum()), 2);
+        w->DispatchCommand(821);  // Capture
+        QCOMPARE(int(w->wDeviceOut), 1);
+        TTapeDialog* tape = w->TapeDialog;
+        tape->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
+        QStringList shown;
+        QElapsedTimer clock;
+        clock.start();
+        while (w->stops.empty() && clock.elapsed() < 6000) {
+            QTest::qWait(20);
+            const QString text = QString::fromStdString(tape->Clock->GetText());
+            if (shown.isEmpty() || shown.last() != text) shown << text;
+        }
+        QCOMPARE(w->stops.size(), size_t(1));
+        QVERIFY2(shown.contains("1:2:0") && shown.contains("2:1:0") && shown.contains("2:4:0"),
+                 qPrintable(shown.join(' ')));
+        QVERIFY(!w->Song()->IsPlaying());
+        QVERIFY(clock.elapsed() > 1500);
+        // Every note reached the capture device.
+        std::ifstream in(Capture());
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const char* on : {"90 3C 64", "90 43 64"}) QVERIFY2(text.str().find(on) != std::string::npos, on);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    setenv("ZELMORA_SOUNDFONT", "/nonexistent.sf2", 1);
+    setenv("ZELMORA_MIDI_CAPTURE", Capture().c_str(), 1);
+    setenv("ZELMORA_MIDI_LOOPBACK", "1", 1);
+    const std::string replay = TempPath("replay.txt");
+    std::ofstream(replay) << "# nothing\n";
+    setenv("ZELMORA_MIDI_REPLAY", replay.c_str(), 1);
+    TestApplication();
+    PlayTest t;
+    const int status = QTest::qExec(&t, argc, argv);
+    EndTestApplication();
+    mm::ReleaseSystemDevices();
+    return status;
+}
+
+#include "app_play_tests.moc"
