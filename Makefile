@@ -54,5 +54,9 @@ run: build
 	@if [ -x $(BUILD)/app/zelmora ]; then $(BUILD)/app/zelmora $(ARGS); \
 	else echo "The program zelmora is not built yet: so far this tree holds the song library (libsongcore) and its tests. Run 'make test'."; fi
 
+# Starts the program with the demo song of resources/ (made by scripts/make_demo_song.py).
+demo: build
+	$(BUILD)/app/zelmora resources/demo.mid
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
