@@ -84,9 +84,8 @@ public:
     void WriteHeaderChunk(std::FILE* out);
     /// One track chunk: placeholder length, the track's data, end of track, length written back.
     void WriteTrackChunk(int track, std::FILE* out);
-    /// The data of track n: song and track meta events, program, starting controllers.
-    /// UNFINISHED: the bar events need the engine's traversal; a track with any marks the
-    /// save failed.
+    /// The data of track n: song and track meta events, program, starting controllers, then
+    /// every event of its bars in the order of the track's traversal, with the note-offs.
     void WriteTrackData(int track, std::FILE* out);
     /// Saves Song() through a temporary file beside the target, renamed over it only after a
     /// complete, flushed write. Returns 0, 8 (cannot create the file) or 9 (write failed).
@@ -113,8 +112,18 @@ protected:
     std::uint32_t NumOfBytesWritten = 0; ///< bytes of the current chunk after its header
     unsigned char RunStatus = 0;         ///< status byte last written
     bool bWriteFailed = false;
+    Ticks FileTime = 0;                  ///< absolute tick of the last event written
 
 private:
+    // The writer's part of a track after its head (write_track_events.cpp).
+    void WriteTrackEvents(TTrack* track, unsigned channel);
+    // A controller (or a recorded system message) of the track at tick t; false when it is
+    // not a message a file can hold and was left out (nothing written, FileTime unchanged).
+    bool WriteCtrl(Ticks t, const TCtrl* ctrl, unsigned channel);
+    // The delta from FileTime to tick t, FileTime moved there. A gap longer than a variable-
+    // length quantity holds is bridged by empty meta events written first.
+    std::uint32_t DeltaTo(Ticks t);
+
     int GetByte(std::FILE* in);
     void SeekIn(std::int64_t pos);
     void ApplyDivision(int division, TListBox* list);

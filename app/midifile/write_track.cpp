@@ -1,24 +1,14 @@
 // The data of one track chunk: what the track carries at its start (the song's meta events on
-// the first track, names, program, starting controllers), then its events.
+// the first track, names, program, starting controllers), then its events
+// (write_track_events.cpp).
 #include <cstring>
 
 #include "midifile_io.h"
 
-namespace {
-
-bool HasEvents(const TTrack* track)
-{
-    for (const TBar* bar = track->GetFirst(); bar; bar = bar->Next())
-        if (!bar->HasNoEvent())
-            return true;
-    return false;
-}
-
-} // namespace
-
 void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
 {
     OutFile = out;
+    FileTime = 0;
     TSong* song = Song();
     TTrack* track = song->GetTrack(n);
     if (!track)
@@ -42,15 +32,8 @@ void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
 
     const unsigned channel = static_cast<unsigned>(track->GetChannel() - 1);
     WriteMidiEvent(0, 0xC0, channel, static_cast<unsigned>(track->GetProgram()), 0);
-    for (const TEventList* node = track->GetCtrl(); node; node = node->Next()) {
-        const auto* ctrl = static_cast<const TCtrl*>(node->GetEvent());
-        WriteMidiEvent(0, ctrl->Getd1() & 0xF0u, channel, ctrl->Getd2(), ctrl->Getd3());
-    }
+    for (const TEventList* node = track->GetCtrl(); node; node = node->Next())
+        WriteCtrl(0, static_cast<const TCtrl*>(node->GetEvent()), channel);
 
-    // UNFINISHED: the events of the bars are written in the order of the engine's track
-    // traversal (StartTrack / GetNextEvent) with the song's sounding-note table as the queue
-    // of pending note-offs; neither exists yet. Until they do, a track with events cannot be
-    // saved: the save is marked failed rather than written without them.
-    if (HasEvents(track))
-        bWriteFailed = true;
+    WriteTrackEvents(track, channel);
 }

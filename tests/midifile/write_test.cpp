@@ -216,10 +216,5 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileAndReturnsAnError)
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{"error writing| "}));
     EXPECT_EQ(ReadBytesOf(path), "old contents");
 
-    // Until the engine's traversal exists, a track with events cannot be saved.
-    TTrack* notes = song.AppNewTrack();
-    notes->InsertNoteOff(10, notes->AppNewNote(0, 60, 100));
-    EXPECT_EQ(io.SaveFile(path.c_str()), 9);
-    EXPECT_EQ(ReadBytesOf(path), "old contents");
     std::remove(path.c_str());
 }
