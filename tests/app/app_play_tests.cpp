@@ -119,6 +119,35 @@ private slots:
         text << in.rdbuf();
         for (const char* on : {"90 3C 64", "90 43 64"}) QVERIFY2(text.str().find(on) != std::string::npos, on);
     }
+
+    void recordsFromTheInputIntoANewTrack()
+    {
+        auto w = std::make_unique<TSpyWindow>();
+        {
+            TTestDialogs d;
+            d.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; })
+                .ExpectInput("New Song", "96")
+                .ExpectInput("New Song", "4");
+            w->Create();
+            Settle();
+            w->DispatchCommand(800);  // input Replay
+            // Record without a song: File New first, then the recording starts.
+            w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_RECORD, BN_CLICKED);
+            Settle();
+        }
+        QVERIFY(w->Song());
+        QCOMPARE(w->Song()->GetTracksNum(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return w->Song()->IsRecording(); }, 2000));
+        QTest::qWait(900);
+        w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_STOP, BN_CLICKED);
+        QVERIFY(QTest::qWaitFor([&] { return !w->stops.empty() && !w->Song()->IsRecording(); }, 3000));
+        QCOMPARE(w->Song()->GetTracksNum(), 2);
+        QCOMPARE(w->Song()->IsFileModified(), 1);
+        // The take's two notes start in its first bar.
+        const TBar* first = w->Song()->GetTrack(1)->GetFirst();
+        QVERIFY(first && !first->HasNoEvent());
+        w->Song()->ClearFileModify();
+    }
 };
 
 int main(int argc, char** argv)
@@ -127,7 +156,7 @@ int main(int argc, char** argv)
     setenv("ZELMORA_MIDI_CAPTURE", Capture().c_str(), 1);
     setenv("ZELMORA_MIDI_LOOPBACK", "1", 1);
     const std::string replay = TempPath("replay.txt");
-    std::ofstream(replay) << "# nothing\n";
+    std::ofstream(replay) << "# two notes played on the input\n100 90 3C 64\n300 80 3C 00\n400 90 40 64\n600 80 40 00\n";
     setenv("ZELMORA_MIDI_REPLAY", replay.c_str(), 1);
     TestApplication();
     PlayTest t;

@@ -1,0 +1,46 @@
+// Shows the program as a musician meets it, for screenshots under Xvfb: the main window with a
+// song open, the listing window, the song playing from the tape panel; after `seconds` the
+// screen is saved as OUT.png. Usage: zelmora_look FILE OUT.png [seconds]
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "newres.h"
+#include "paths.h"
+#include "seq.h"
+#include "seq_app.h"
+#include "tape.h"
+#include "ui/dialog.h"
+#include "ui/scripted_provider.h"
+#include "engine_link.h"
+#include "viewmidi.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: zelmora_look FILE OUT.png [seconds]\n");
+        return 2;
+    }
+    const std::string out = argv[2];
+    const int ms = argc > 3 ? std::atoi(argv[3]) * 1000 : 3000;
+    int qargc = 1;
+    TSeqApplication app(qargc, argv, ResourceDirectory(), argv[1]);
+    TScriptedDialogProvider dialogs([](const std::string& what) { std::fprintf(stderr, "look: %s\n", what.c_str()); });
+    dialogs.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; });
+    QTimer::singleShot(800, [&] {
+        auto* w = static_cast<TSeqWindow*>(app.MainWindow());
+        w->DispatchCommand(CM_VIEWMIDIFILE);
+        w->ViewMidiWindow->MoveWindow(420, 120, 520, 360);
+        w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
+    });
+    QTimer::singleShot(800 + ms, [&] {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(out));
+        auto* w = static_cast<TSeqWindow*>(app.MainWindow());
+        if (TSong* s = w->Song()) SongEngine().Stop(*s);
+        QTimer::singleShot(600, [] { QCoreApplication::exit(0); });
+    });
+    return app.Run();
+}
