@@ -10,6 +10,8 @@
 #include "mm/devices.h"
 #include "mm/test_devices.h"
 #include "newres.h"
+#include "paths.h"
+#include <fstream>
 #include "songcore.h"
 #include "tape.h"
 #include "ui/dc.h"
@@ -162,6 +164,23 @@ private slots:
         QVERIFY(HelpViewer() != nullptr);
         QVERIFY(HelpViewer()->isVisible());
         CloseHelp();
+    }
+
+    void instrumentListIsFoundInTheStartDirectoryFirst()
+    {
+        const std::string dir = TempPath("start");
+        QDir().mkpath(QString::fromStdString(dir));
+        QCOMPARE(FindInstrumentList(dir), std::string(ZELMORA_TEST_RESOURCES "/zelmora.txt"));
+        std::ofstream(dir + "/zelmora.txt") << "000  Mine\n";
+        QCOMPARE(FindInstrumentList(dir), dir + "/zelmora.txt");
+        // The program's list: 128 General MIDI names after a 5-character prefix.
+        std::ifstream in(ZELMORA_TEST_RESOURCES "/zelmora.txt");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        QCOMPARE(lines.size(), size_t(128));
+        QCOMPARE(lines[0].substr(5), std::string("Acoustic Grand Piano"));
+        QCOMPARE(lines[127].substr(5), std::string("Gunshot"));
+        for (const std::string& l : lines) QVERIFY(l.size() > 5 && l.size() <= 32);
     }
 
     void helpAboutRunsTheAboutDialog()
