@@ -1,0 +1,52 @@
+#pragma once
+// The play loop of --play and --record without a window: a window handle of its own receives
+// the song's notifications (start, beat, stop, reports), the position is shown as bar:beat on
+// standard error, and Ctrl+C (or SIGTERM) asks the song to stop, which switches off every
+// sounding note. Main thread.
+#include <cstdint>
+
+#include "core/message.h"
+
+class TSong;
+
+class TCliTransport {
+public:
+    /// out: the output selection a start (PM_START) plays through.
+    explicit TCliTransport(std::uint16_t out);
+    ~TCliTransport();
+    TCliTransport(const TCliTransport&) = delete;
+    TCliTransport& operator=(const TCliTransport&) = delete;
+
+    /// The handle the song posts to.
+    HWND Handle() const { return hwnd_; }
+    /// Sets up and starts song from its current time; false (reported) when the output does
+    /// not open and outputRequired, or when there is nothing to play and nothing is recorded.
+    bool Start(TSong& song, bool outputRequired);
+    /// The start will come as PM_START (from the recording's input): Run starts song then.
+    void Expect(TSong& song, bool outputRequired)
+    {
+        song_ = &song;
+        outputRequired_ = outputRequired;
+    }
+    /// Runs until the song stops. seconds > 0: asks for a stop that long after the start.
+    /// Returns false when the output failed on a restart.
+    bool Run(TSong& song, double seconds);
+    /// True when a signal asked for the stop.
+    bool Interrupted() const;
+
+private:
+    static void Receive(void* self, const PostedMessage& m);
+    void Handle(const PostedMessage& m);
+    void ShowPosition(std::int32_t ticks);
+
+    HWND hwnd_;
+    std::uint16_t out_;
+    TSong* song_ = nullptr;
+    bool outputRequired_ = true;
+    bool stopped_ = false;
+    bool failed_ = false;
+    bool started_ = false;
+    std::int64_t startMicros_ = 0;
+    bool tty_ = false;
+    bool shown_ = false;
+};
