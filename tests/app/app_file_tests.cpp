@@ -1,5 +1,6 @@
 // The File menu: every path of New, Open, Save, Save as, Close and Exit with the questions and
 // messages they show, answered by a scripted provider.
+#include <filesystem>
 #include <fstream>
 
 #include "app_test_support.h"
@@ -187,6 +188,30 @@ private slots:
         TTestDialogs none;  // the name is known: no dialog
         w_->DispatchCommand(CM_FILESAVE);
         QCOMPARE(w_->Song()->IsFileModified(), 0);
+    }
+
+    void saveOfASongFromAFileWritesThereWithoutADialog()
+    {
+        const std::string copy = TempPath("copy.mid");
+        std::filesystem::copy_file(kDemo, copy, std::filesystem::copy_options::overwrite_existing);
+        {
+            TTestDialogs d;
+            d.ExpectFile(false, copy);
+            w_->DispatchCommand(CM_FILEOPEN);
+        }
+        const int tracks = w_->Song()->GetTracksNum();
+        w_->Song()->SetFileModify();
+        std::filesystem::remove(copy);
+        {
+            TTestDialogs none;
+            w_->DispatchCommand(CM_FILESAVE);
+        }
+        QCOMPARE(w_->Song()->IsFileModified(), 0);
+        QVERIFY(std::filesystem::file_size(copy) > 1000);
+        TTestDialogs d;  // what was saved reads back
+        d.ExpectFile(false, copy);
+        w_->DispatchCommand(CM_FILEOPEN);
+        QCOMPARE(w_->Song()->GetTracksNum(), tracks);
     }
 
     void saveAsIntoAnUnwritablePlaceStillKeepsTheName()
