@@ -69,6 +69,7 @@ bool TCliTransport::Start(TSong& song, bool outputRequired)
     }
     started_ = true;
     startMicros_ = NowMicros();
+    ShowPosition(static_cast<std::int32_t>(song.GetTime())); // the engine reports the beats after it
     if (!song.Play()) {
         stopped_ = true; // nothing to play
         return true;

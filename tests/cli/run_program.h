@@ -1,0 +1,32 @@
+#pragma once
+// Runs the built zelmora program with arguments and extra environment settings, keeping its
+// standard output, standard error and exit status. No display is passed on.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct ProgramRun {
+    int status = -1; ///< exit status; 128 + signal when killed by one
+    std::string out, err;
+    double seconds = 0; ///< wall time
+    /// The lines of err / out.
+    std::vector<std::string> ErrLines() const;
+    std::vector<std::string> OutLines() const;
+};
+
+/// A started program; Finish waits for it.
+class RunningProgram {
+public:
+    RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+    /// Sends a signal to the program.
+    void Signal(int sig);
+    ProgramRun Finish();
+
+private:
+    pid_t pid_ = -1;
+    std::string outPath_, errPath_;
+    double start_ = 0;
+};
+
+/// Starts the program and waits for it.
+ProgramRun RunZelmora(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
