@@ -1,6 +1,7 @@
-// Reading Standard MIDI Files into the song model: a large file (3 million notes, about
-// 24 MB) and a 27,000-note song of ten minutes, both made here. Reports the time per read,
-// the heap the song holds afterwards and the process's peak resident memory.
+// Reading Standard MIDI Files into the song model and writing the song out again: a large file
+// (3 million notes, about 24 MB) and a 27,000-note song of ten minutes, both made here. Reports
+// the time per read or write, the heap the song holds after a read (or the writer keeps after
+// a write) and the process's peak resident memory.
 #include <cstdint>
 #include <cstdio>
 #include <malloc.h>
@@ -147,16 +148,48 @@ void Read(benchmark::State& state, const std::string& path)
     state.counters["peak_rss_MB"] = PeakRssMb();
 }
 
+// Reads path once, then times SaveFile of that song (temporary file, flush, rename).
+void Write(benchmark::State& state, const std::string& path)
+{
+    auto song = std::make_unique<TSong>(0);
+    TDropList list;
+    TBenchIO io(song.get());
+    if (io.ReadFile(path.c_str(), 0, &list) != 0) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    const std::string out = path + ".written.mid";
+    const double peakBefore = PeakRssMb();
+    const std::size_t before = mallinfo2().uordblks;
+    for (auto _ : state) {
+        if (io.SaveFile(out.c_str()) != 0)
+            state.SkipWithError("write failed");
+    }
+    std::FILE* f = std::fopen(out.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    state.counters["file_MB"] = static_cast<double>(std::ftell(f)) / (1024.0 * 1024.0);
+    std::fclose(f);
+    std::remove(out.c_str());
+    state.counters["heap_kept_MB"] = (static_cast<double>(mallinfo2().uordblks) - double(before)) / (1024.0 * 1024.0);
+    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["peak_rss_growth_MB"] = PeakRssMb() - peakBefore; // what the writes added to the peak
+}
+
+void BM_WriteLarge(benchmark::State& state) { Write(state, LargeFile()); }
+void BM_WriteSong27k(benchmark::State& state) { Write(state, SongFile()); }
 void BM_ReadLarge_DropListing(benchmark::State& state) { Read<TDropList>(state, LargeFile()); }
 void BM_ReadLarge_KeepListing(benchmark::State& state) { Read<TStringListBox>(state, LargeFile()); }
 void BM_ReadSong27k_KeepListing(benchmark::State& state) { Read<TStringListBox>(state, SongFile()); }
 
 } // namespace
 
-// The dropping list first: the peak memory it reports is not yet raised by a kept listing.
+// The dropping list first: the peak memory it reports is not yet raised by a kept listing. The
+// writes last: their song is read with a dropping list.
 BENCHMARK(BM_ReadLarge_DropListing)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ReadLarge_KeepListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ReadSong27k_KeepListing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteLarge)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WriteSong27k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
