@@ -162,14 +162,16 @@ TEST(RealTime, TakeFromReplayIsStampedOnTheSongClock)
         ASSERT_NE(e, nullptr);
         ASSERT_EQ(e->GetType(), EventType::Note);
         const auto* note = static_cast<const TNote*>(e);
-        // 100 ms and 200 ms at 4 ms a tick, less the moment between starting the input and
-        // starting the clock.
-        EXPECT_NEAR(note->GetStart(), 25, 1);
+        // 100 ms at 4 ms a tick, less the moment between starting the input and starting the
+        // clock (the program starts the clock on PM_START, after the input runs); the distances
+        // between the messages are kept exactly.
+        EXPECT_LE(note->GetStart(), 25);
+        EXPECT_GE(note->GetStart(), 0);
         EXPECT_NEAR(note->GetDuration(), 50, 1);
         ASSERT_NE(e->Next(), nullptr);
         const auto* ctrl = static_cast<const TCtrl*>(e->Next());
         EXPECT_EQ(ctrl->Getd1(), 0xB0);
-        EXPECT_NEAR(ctrl->GetStart(), 100, 1);
+        EXPECT_NEAR(ctrl->GetStart() - note->GetStart(), 75, 1);
         EXPECT_EQ(ctrl->Next(), nullptr) << "the clock message is not recorded";
     }
     std::remove(path.c_str());
