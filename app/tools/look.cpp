@@ -1,12 +1,14 @@
 // Shows the program as a musician meets it, for screenshots under Xvfb: the main window with a
 // song open, the listing window, the song playing from the tape panel; after `seconds` the
-// screen is saved as OUT.png. Usage: zelmora_look FILE OUT.png [seconds]
+// screen is saved as OUT.png; "help" as the last argument also opens the help viewer.
+// Usage: zelmora_look FILE OUT.png [seconds] [help]
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "newres.h"
 #include "paths.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     }
     const std::string out = argv[2];
     const int ms = argc > 3 ? std::atoi(argv[3]) * 1000 : 3000;
+    const bool help = argc > 4 && std::string(argv[4]) == "help";
     int qargc = 1;
     TSeqApplication app(qargc, argv, ResourceDirectory(), argv[1]);
     TScriptedDialogProvider dialogs([](const std::string& what) { std::fprintf(stderr, "look: %s\n", what.c_str()); });
@@ -35,6 +38,7 @@ int main(int argc, char** argv)
         w->DispatchCommand(CM_VIEWMIDIFILE);
         w->ViewMidiWindow->MoveWindow(420, 120, 520, 360);
         w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
+        if (help) w->DispatchCommand(CM_HELPINDEX);
     });
     QTimer::singleShot(800 + ms, [&] {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(out));
