@@ -92,6 +92,11 @@ int Record(const TCliArgs& args)
         song.ForgetRecord();
         return cli_exit::kUnavailable;
     }
+    if (song.IsPlaying()) {
+        // Stopped at once by a second Ctrl+C: the song's end switches off what still sounds.
+        CliError("stopped at once: " + args.words[0] + " not saved");
+        return kInterrupted;
+    }
     song.StoreRecord();
     return CliSaveSong(args.words[0], song);
 }

@@ -18,7 +18,8 @@ namespace {
 
 std::atomic<int> gSignal{0};
 
-extern "C" void OnSignal(int sig) { gSignal.store(sig); }
+// Signals received since the transport was made.
+extern "C" void OnSignal(int) { gSignal.fetch_add(1); }
 
 std::int64_t NowMicros()
 {
@@ -83,7 +84,9 @@ bool TCliTransport::Run(TSong& song, double seconds)
     bool stopAsked = false;
     while (!stopped_ && !failed_) {
         const bool due = seconds > 0 && started_ && double(NowMicros() - startMicros_) >= seconds * 1e6;
-        if (!stopAsked && (Interrupted() || due)) {
+        if (gSignal.load() >= 2)
+            break; // asked twice: the song's end switches off what still sounds
+        if (!stopAsked && started_ && (Interrupted() || due)) {
             stopAsked = true;
             song.Stop(); // taken at the next beat; every sounding note is switched off
         }

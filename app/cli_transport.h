@@ -2,7 +2,7 @@
 // The play loop of --play and --record without a window: a window handle of its own receives
 // the song's notifications (start, beat, stop, reports), the position is shown as bar:beat on
 // standard error, and Ctrl+C (or SIGTERM) asks the song to stop, which switches off every
-// sounding note. Main thread.
+// sounding note at the next beat (a second one ends the loop at once). Main thread.
 #include <cstdint>
 
 #include "core/message.h"

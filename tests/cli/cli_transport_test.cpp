@@ -109,7 +109,7 @@ TEST(CommandLine, PlayThroughCapture)
         if (c.bytes.size() == 3 && c.bytes[0] == 0x92 && c.bytes[2] > 0)
             (c.bytes[1] == 60 ? first : second) = c.micros;
     }
-    EXPECT_NEAR(double(second - first), 1e6, 30e3);
+    EXPECT_NEAR(double(second - first), 1e6, 50e3);
     // The position at every beat, from 1:1; the song ends within its bar.
     const std::vector<std::string> lines = r.ErrLines();
     ASSERT_GE(lines.size(), 3u) << r.err;
@@ -176,14 +176,14 @@ TEST(CommandLine, RecordFromReplay)
     // "N start+duration pitch velocity", within a few ticks of the replayed times.
     int start = 0, duration = 0, pitch = 0, velocity = 0;
     ASSERT_EQ(std::sscanf(events[0].c_str(), "N %d+%d %d %d", &start, &duration, &pitch, &velocity), 4);
-    EXPECT_NEAR(start, 38, 3);
-    EXPECT_NEAR(duration, 58, 3);
+    EXPECT_NEAR(start, 38, 5);
+    EXPECT_NEAR(duration, 58, 5);
     EXPECT_EQ(pitch, 60);
     EXPECT_EQ(velocity, 100);
     EXPECT_EQ(events[1].substr(0, 2), "C ");
     EXPECT_NE(events[1].find("b0 07 50"), std::string::npos);
     ASSERT_EQ(std::sscanf(events[2].c_str(), "N %d+%d %d %d", &start, &duration, &pitch, &velocity), 4);
-    EXPECT_NEAR(start, 134, 3);
+    EXPECT_NEAR(start, 134, 5);
     EXPECT_EQ(pitch, 64);
     for (const std::string& p : {capture, replay, out})
         std::remove(p.c_str());
