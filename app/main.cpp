@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     }
     int status;
     {
-        TSeqApplication app(argc, argv, ResourceDirectory(), argc > 1 ? argv[1] : "");
+        TSeqApplication app(argc, argv, ResourceDirectory());
+        // The toolkit has taken its own options out of the arguments: the first left is FILE.
+        if (argc > 1) app.SetStartFile(argv[1]);
         // The metronome's beep is a click on the built-in synth's audio output.
         SetBeepHook(&mm::SoundClick);
         status = app.Run();

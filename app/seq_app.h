@@ -10,6 +10,8 @@ class TSeqApplication : public TApplication {
 public:
     TSeqApplication(int& argc, char** argv, const std::string& resourceDir, const std::string& startFile = {});
     void InitMainWindow() override;
+    /// The file to open once the main window is up (before Run).
+    void SetStartFile(const std::string& path) { startFile_ = path; }
 
 private:
     std::string startFile_;
