@@ -28,9 +28,14 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DZELMORA_SANITIZE=ON -DZELMORA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# Only the programs of the tests labelled `threads` are built under ThreadSanitizer; a new
+# threaded test program belongs in this list.
+TSAN_TARGETS := test_platform_core test_platform_core_alloc test_platform_mm test_platform_mm_alloc \
+                engine_tests engine_alloc_tests ui_posts_tests
+
 build-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DZELMORA_TSAN=ON -DZELMORA_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TARGETS)
 
 # Every test, in the normal build and again under AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
