@@ -210,8 +210,7 @@ int main(int argc, char** argv)
     const char* dir = std::getenv("TMPDIR");
     const std::string path = std::string(dir ? dir : "/tmp") + "/zelmora-bench-engine-" + std::to_string(getpid()) + ".txt";
 
-    std::printf("engine timing: %.0f s of song time each, real timer %s\n", seconds,
-                mm::GetTimer().IsRealTime() ? "with SCHED_FIFO" : "without real-time scheduling");
+    std::printf("engine timing: %.0f s of song time each\n", seconds);
     std::printf("targets: p99 <= 500 us, max <= 2000 us, last within 1000 us\n");
     {
         TSong song(0);
@@ -228,6 +227,9 @@ int main(int argc, char** argv)
         MakeArrangement(song, seconds);
         Report("8-track arrangement", song, path);
     }
+    // Asked for here, after the runs: the timer thread sets its scheduling once it has started.
+    std::printf("timer thread %s\n",
+                mm::GetTimer().IsRealTime() ? "with SCHED_FIFO" : "without real-time scheduling");
     mm::ReleaseSystemDevices();
     return 0;
 }
