@@ -7,67 +7,37 @@ TimerId FakeTimer::SetEventAt(std::uint64_t deadline, TimerCallback callback, vo
 {
     if (callback == nullptr) return 0;
     std::lock_guard lock(mutex_);
-    for (Slot& s : slots_) {
-        if (s.id != 0) continue;
-        if (++lastId_ == 0) ++lastId_;
-        s = Slot{lastId_, deadline, callback, context};
-        return lastId_;
-    }
-    return 0;
+    return pending_.Add(deadline, callback, context);
 }
 
 bool FakeTimer::Kill(TimerId id) noexcept
 {
-    if (id == 0) return false;
     std::lock_guard lock(mutex_);
-    for (Slot& s : slots_) {
-        if (s.id == id) {
-            s = Slot{};
-            return true;
-        }
-    }
-    return false;
-}
-
-int FakeTimer::EarliestLocked() const
-{
-    int best = -1;
-    for (int i = 0; i < kMaxPending; ++i) {
-        const Slot& s = slots_[i];
-        if (s.id == 0) continue;
-        if (best < 0 || s.deadline < slots_[best].deadline ||
-            (s.deadline == slots_[best].deadline && s.id < slots_[best].id))
-            best = i;
-    }
-    return best;
+    return pending_.Remove(id);
 }
 
 std::size_t FakeTimer::PendingCount() const
 {
     std::lock_guard lock(mutex_);
-    std::size_t n = 0;
-    for (const Slot& s : slots_) n += s.id != 0;
-    return n;
+    return pending_.Count();
 }
 
 bool FakeTimer::NextDeadline(std::uint64_t& deadline) const
 {
     std::lock_guard lock(mutex_);
-    const int i = EarliestLocked();
-    if (i < 0) return false;
-    deadline = slots_[i].deadline;
+    const PendingEvents::Event* next = pending_.Earliest();
+    if (next == nullptr) return false;
+    deadline = next->deadline;
     return true;
 }
 
 bool FakeTimer::FireNext(std::uint64_t lateMicros)
 {
-    Slot due;
+    PendingEvents::Event due;
     {
         std::lock_guard lock(mutex_);
-        const int i = EarliestLocked();
-        if (i < 0) return false;
-        due = slots_[i];
-        slots_[i] = Slot{};
+        due = pending_.TakeEarliest();
+        if (due.id == 0) return false;
         ++fired_;
     }
     const std::uint64_t at = due.deadline + lateMicros;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "mm/pending_events.h"
 #include "mm/timer.h"
 
 namespace mm {
@@ -37,13 +38,8 @@ public:
     {
         if (callback == nullptr) return 0;
         std::unique_lock lock(mutex_);
-        Slot* free = nullptr;
-        for (Slot& s : slots_)
-            if (s.id == 0) { free = &s; break; }
-        if (free == nullptr) return 0;
-        if (++lastId_ == 0) ++lastId_;
-        *free = Slot{lastId_, deadline, callback, context};
-        const TimerId id = lastId_;
+        const TimerId id = pending_.Add(deadline, callback, context);
+        if (id == 0) return 0;
         const bool fromTimerThread = std::this_thread::get_id() == threadId_;
         lock.unlock();
         // From the timer thread itself (the usual re-arm) nobody waits: no wake-up needed.
@@ -55,12 +51,7 @@ public:
     {
         if (id == 0) return false;
         std::unique_lock lock(mutex_);
-        for (Slot& s : slots_) {
-            if (s.id == id) {
-                s = Slot{};
-                return true;
-            }
-        }
+        if (pending_.Remove(id)) return true;
         if (firing_ == id && std::this_thread::get_id() != threadId_)
             done_.wait(lock, [&] { return firing_ != id; });
         return false;
@@ -70,13 +61,6 @@ public:
     bool IsRealTime() const noexcept override { return realTime_.load(); }
 
 private:
-    struct Slot {
-        TimerId id = 0;
-        std::uint64_t deadline = 0;
-        TimerCallback callback = nullptr;
-        void* context = nullptr;
-    };
-
     void TryRealTime()
     {
         if (!tryRealTime_) return;
@@ -94,13 +78,7 @@ private:
         std::unique_lock lock(mutex_);
         threadId_ = std::this_thread::get_id();
         while (!quit_) {
-            Slot* next = nullptr;
-            for (Slot& s : slots_) {
-                if (s.id == 0) continue;
-                if (next == nullptr || s.deadline < next->deadline ||
-                    (s.deadline == next->deadline && s.id < next->id))
-                    next = &s;
-            }
+            const PendingEvents::Event* next = pending_.Earliest();
             if (next == nullptr) {
                 wake_.wait(lock);
                 continue;
@@ -110,8 +88,7 @@ private:
                 wake_.wait_until(lock, steady_clock::time_point(microseconds(next->deadline)));
                 continue; // re-check: the wait may end early, or events may have changed
             }
-            const Slot due = *next;
-            *next = Slot{};
+            const PendingEvents::Event due = pending_.TakeEarliest();
             firing_ = due.id;
             lock.unlock();
             due.callback(due.context, due.id);
@@ -126,8 +103,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
-    Slot slots_[kMaxPending];
-    TimerId lastId_ = 0;
+    PendingEvents pending_;
     TimerId firing_ = 0;
     bool quit_ = false;
     std::thread::id threadId_;

@@ -17,6 +17,7 @@
 
 #include "mm/clock.h"
 #include "mm/export.h"
+#include "mm/pending_events.h"
 #include "mm/timer.h"
 
 namespace mm {
@@ -61,18 +62,9 @@ public:
     std::size_t FiredCount() const;
 
 private:
-    struct Slot {
-        TimerId id = 0;
-        std::uint64_t deadline = 0;
-        TimerCallback callback = nullptr;
-        void* context = nullptr;
-    };
-    int EarliestLocked() const;
-
     FakeClock& clock_;
     mutable std::mutex mutex_;
-    Slot slots_[kMaxPending];
-    TimerId lastId_ = 0;
+    PendingEvents pending_;
     std::size_t fired_ = 0;
 };
 
