@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "command_line.h"
+#include "cli/command_line.h"
 #include "core/hooks.h"
 #include "mm/devices.h"
-#include "paths.h"
-#include "seq_app.h"
+#include "frame/paths.h"
+#include "frame/seq_app.h"
 #include "ui/display_check.h"
 
 int main(int argc, char** argv)

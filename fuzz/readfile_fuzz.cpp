@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 #include "model_check.h"
 
 namespace {

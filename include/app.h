@@ -17,6 +17,11 @@ constexpr unsigned PM_CHANGETRACK = WM_USER + 21;
 constexpr unsigned PM_CHANGEBARS = WM_USER + 22;
 constexpr unsigned PM_CHANGENOTE = WM_USER + 23;
 
+/// Kinds of PM_CHANGETRACK (its wParam); lParam's low word is the track index.
+constexpr unsigned CHANGETRACK_DELETED = 1;   ///< the track at the index was deleted
+constexpr unsigned CHANGETRACK_INSERTED = 2;  ///< a track was inserted (or recorded) at the index
+constexpr unsigned CHANGETRACK_CHANGED = 3;   ///< the track's properties changed, or it moved there
+
 /// Posted by the song library when it has something to show that its callbacks may not show
 /// themselves: wParam is the report's code, lParam a const TEngineReport* (static storage).
 /// The program shows MessageBox(main window, text, caption, flags).

@@ -10,7 +10,7 @@ packages=(
   librtmidi-dev libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 xvfb xauth
-  midicsv
+  midicsv planetblupi-music-midi fonts-dejavu-core
 )
 
 missing=()

@@ -1,7 +1,7 @@
 // A bar's construction, append path and removal.
-#include "bar.h"
+#include "songcore/bar.h"
 
-#include "track.h"
+#include "songcore/track.h"
 
 TBar::TBar(TTrack* track, TBar* prev, TBar* next)
     : TLink(prev, next), epFirst(nullptr), epLast(nullptr), elpUnfinished(nullptr), elpLast(nullptr),

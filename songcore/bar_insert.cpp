@@ -1,5 +1,5 @@
 // Ordered insertion into a bar, the note merge rules, lookup and bar copies.
-#include "bar.h"
+#include "songcore/bar.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // A bar's part in starting playback in its middle, and its controllers for skipped bars.
 // Called from TTrack::StartTrack (SetUpPlay on the program's thread, or the file writer).
-#include "bar.h"
-#include "song.h"
-#include "track.h"
+#include "songcore/bar.h"
+#include "songcore/song.h"
+#include "songcore/track.h"
 
 void TBar::PlayCtrl()
 {

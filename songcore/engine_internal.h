@@ -3,7 +3,7 @@
 #include "app.h"
 #include "core/message.h"
 #include "mm/timer.h"
-#include "song.h"
+#include "songcore/song.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // the sentinel in every entry above (so a sift-down may look one past the heap). Its capacity
 // holds every note that can sound at once. Used by the timer step while playing and by the
 // file writer while the song is not playing; never by both at once.
-#include "song.h"
+#include "songcore/song.h"
 
 void TSong::CleanMidiOff()
 {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "mm/midi_device.h"
-#include "song.h"
-#include "track.h"
+#include "songcore/song.h"
+#include "songcore/track.h"
 
 namespace {
 int Clamp(int v, int lo, int hi)

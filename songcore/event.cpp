@@ -1,6 +1,6 @@
-#include "event.h"
+#include "songcore/event.h"
 
-#include "bar.h"
+#include "songcore/bar.h"
 
 TEvent::~TEvent() = default;
 

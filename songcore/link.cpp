@@ -1,4 +1,4 @@
-#include "link.h"
+#include "songcore/link.h"
 
 TLink* TLink::Next(Ticks n)
 {

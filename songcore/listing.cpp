@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/listbox.h"
-#include "track.h"
+#include "songcore/track.h"
 
 namespace {
 constexpr const char* kTrackStart = "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%";

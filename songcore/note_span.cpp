@@ -1,8 +1,8 @@
 // The cross-bar representation of notes: which later bars list a note as unfinished.
 #include <cstdint>
 
-#include "bar.h"
-#include "event.h"
+#include "songcore/bar.h"
+#include "songcore/event.h"
 
 Ticks TNote::GetBarsExtended() const
 {

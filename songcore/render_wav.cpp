@@ -9,8 +9,8 @@
 #include "mm/fake_timer.h"
 #include "mm/offline_synth.h"
 #include "mm/wav_writer.h"
-#include "render.h"
-#include "song.h"
+#include "songcore/render.h"
+#include "songcore/song.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The song object: track table, timing and properties.
-#include "song.h"
+#include "songcore/song.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,9 +1,9 @@
 // A track's properties and its bar chain.
-#include "track.h"
+#include "songcore/track.h"
 
 #include <cstring>
 
-#include "song.h"
+#include "songcore/song.h"
 
 void CopyBounded(char* dest, const char* text, int size)
 {

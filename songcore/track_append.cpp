@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "song.h"
-#include "track.h"
+#include "songcore/song.h"
+#include "songcore/track.h"
 
 bool TTrack::Advance(Ticks delta)
 {

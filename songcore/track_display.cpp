@@ -1,7 +1,7 @@
 // The display cursors of the bar and note windows.
 #include <cstdlib>
 
-#include "track.h"
+#include "songcore/track.h"
 
 void TTrack::MoveBarDisplay(Ticks n)
 {

@@ -4,8 +4,8 @@
 // link to the first event of the first bar (or to the song's sentinel once the track ended).
 #include <cstdint>
 
-#include "song.h"
-#include "track.h"
+#include "songcore/song.h"
+#include "songcore/track.h"
 
 namespace {
 // (loops × bars + bar) × bar length, kept inside the tick range.

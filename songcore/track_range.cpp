@@ -2,7 +2,7 @@
 // its start and duration throughout; only the bars that list it as unfinished change.
 #include <algorithm>
 
-#include "track.h"
+#include "songcore/track.h"
 
 void TTrack::ClearBars(TBar* first, TBar* last)
 {

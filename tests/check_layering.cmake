@@ -11,11 +11,43 @@ function(check_sources dir pattern what)
   endforeach()
 endfunction()
 
+# Like check_sources, over the files of dir outside the folders of the list skip.
+function(check_sources_except dir skip pattern what)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
+  foreach(f ${files})
+    set(skipped FALSE)
+    foreach(s ${skip})
+      if(f MATCHES "^${SOURCE_DIR}/${s}/")
+        set(skipped TRUE)
+      endif()
+    endforeach()
+    if(skipped)
+      continue()
+    endif()
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${lines})
+      if(line MATCHES "${pattern}")
+        message(SEND_ERROR "${f} includes ${what}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 check_sources(songcore "[<\"/](Q[A-Za-z]+|qt[A-Za-z]*/|RtMidi|fluidsynth)" "a toolkit or device library")
-check_sources(platform/core "[<\"/](Q[A-Za-z]+|RtMidi|fluidsynth|songcore)" "a library above the core")
-if(EXISTS ${SOURCE_DIR}/platform/ui)
-  check_sources(platform/ui "songcore" "the song library")
-endif()
+check_sources(platform/mm "[<\"/](Q[A-Za-z]+|songcore|ui/)" "a toolkit or a library above it")
+
+# The program reaches Qt only through the window library (the developer tools of app/tools
+# excepted), and its reader, writer and command line use no window at all.
+check_sources_except(app "app/tools" "[<\"](Q[A-Za-z]+|qt[A-Za-z]*/|RtMidi|fluidsynth)" "a toolkit or device library")
+check_sources(app/midifile "[<\"](ui/|frame/|editors/|cli/)" "a window or the command line")
+check_sources(app/cli "[<\"](ui/|frame/seq|editors/)" "a window")
+
+# Private headers stay private: nobody outside a library includes its internals.
+foreach(dir songcore platform app tests bench fuzz)
+  check_sources_except(${dir} "songcore" "engine_internal\\.h" "the engine's private header")
+  check_sources_except(${dir} "platform/ui" "[<\"/](surface|widgets|window_internal)\\.h" "the window library's private headers")
+  check_sources_except(${dir} "platform/mm" "[<\"]internal/" "the multimedia library's private headers")
+endforeach()
 
 execute_process(COMMAND readelf -d ${SONGCORE_LIB} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

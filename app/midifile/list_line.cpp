@@ -1,4 +1,4 @@
-#include "list_line.h"
+#include "midifile/list_line.h"
 
 TListLine& TListLine::Text(const char* text)
 {

@@ -8,7 +8,7 @@
 
 #include "core/listbox.h"
 #include "core/message.h"
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 struct TReadState;
 

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "list_line.h"
-#include "midifile_io.h"
-#include "read_state.h"
+#include "midifile/list_line.h"
+#include "midifile/midifile_io.h"
+#include "midifile/read_state.h"
 
 namespace {
 

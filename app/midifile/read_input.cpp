@@ -2,7 +2,7 @@
 // Every byte goes through GetByte, which keeps the position and notes the end of the file.
 #include <cstdio>
 
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 TMidiFileIO::~TMidiFileIO() = default;
 

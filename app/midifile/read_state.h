@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/listbox.h"
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 struct TReadState {
     TListBox* List = nullptr;

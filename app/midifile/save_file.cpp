@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/hooks.h"
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 void TMidiFileIO::BeginWrite(std::FILE* out)
 {

@@ -1,6 +1,6 @@
 // The writer's event routines: channel messages under running status, meta events, time
 // signature and tempo.
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 int TMidiFileIO::WriteMidiEvent(std::uint32_t delta, unsigned type, unsigned channel, unsigned d1, unsigned d2)
 {

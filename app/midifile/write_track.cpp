@@ -3,7 +3,7 @@
 // (write_track_events.cpp).
 #include <cstring>
 
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
 {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 namespace {
 

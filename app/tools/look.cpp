@@ -11,14 +11,14 @@
 #include <string>
 
 #include "newres.h"
-#include "paths.h"
-#include "seq.h"
-#include "seq_app.h"
-#include "tape.h"
+#include "frame/paths.h"
+#include "frame/seq.h"
+#include "frame/seq_app.h"
+#include "frame/tape.h"
 #include "ui/dialog.h"
 #include "ui/scripted_provider.h"
-#include "engine_link.h"
-#include "viewmidi.h"
+#include "frame/engine_link.h"
+#include "frame/viewmidi.h"
 
 int main(int argc, char** argv)
 {

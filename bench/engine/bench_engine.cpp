@@ -25,7 +25,7 @@
 #include "mm/fake_timer.h"
 #include "mm/test_devices.h"
 #include "mm/timer.h"
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 namespace {
 

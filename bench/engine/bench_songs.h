@@ -1,6 +1,6 @@
 #pragma once
 // The songs the engine bench plays.
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 /// One track, a note on every tick (each one tick long), 4 beats a bar, 120 beats a minute,
 /// division ticks a beat, about seconds long.

@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 namespace {
 

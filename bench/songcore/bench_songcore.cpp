@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 namespace {
 constexpr Ticks kBarLength = 480; // a new song's bar length

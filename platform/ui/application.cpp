@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
@@ -12,7 +13,7 @@
 #include "ui/help.h"
 #include "ui/provider.h"
 #include "ui/resources.h"
-#include "ui/window_internal.h"
+#include "window_internal.h"
 
 namespace {
 
@@ -126,5 +127,15 @@ void TApplication::TopLevelDestroyed(TWindow* window)
     if (window == main_) {
         main_ = nullptr;  // deleted with the other destroyed windows
         QCoreApplication::quit();
+    }
+}
+
+void TApplication::AvailableScreenSize(int& width, int& height)
+{
+    width = 1024;
+    height = 768;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        width = screen->availableGeometry().width();
+        height = screen->availableGeometry().height();
     }
 }

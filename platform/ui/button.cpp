@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "ui/surface.h"
+#include "surface.h"
 
 namespace {
 // A push button that lets its window object paint it when owner-drawn.

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/widgets.h"
+#include "widgets.h"
 
 TControl::TControl(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
     : TWindow(parent, text), text_(text)

@@ -7,7 +7,7 @@
 
 #include "ui/cursor.h"
 #include "ui/resources.h"
-#include "ui/surface.h"
+#include "surface.h"
 
 TBitmapButton::TBitmapButton(TWindow* parent, int id, int x, int y, int w, int h)
     : TButton(parent, id, "", x, y, w, h)

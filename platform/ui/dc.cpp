@@ -5,7 +5,7 @@
 #include <QRegion>
 #include <optional>
 
-#include "ui/surface.h"
+#include "surface.h"
 
 namespace {
 QColor Q(TColor c) { return QColor(c.r, c.g, c.b); }

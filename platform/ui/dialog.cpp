@@ -11,8 +11,8 @@
 #include "ui/provider.h"
 #include "ui/resources.h"
 #include "ui/scrollbar.h"
-#include "ui/widgets.h"
-#include "ui/window_internal.h"
+#include "widgets.h"
+#include "window_internal.h"
 
 TBaseUnits BaseUnitsOfFont(const std::string& face, int points)
 {

@@ -9,7 +9,7 @@
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/resources.h"
-#include "ui/window_internal.h"
+#include "window_internal.h"
 
 namespace {
 class TMainFrame : public QMainWindow {

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 
 #include "ui/resources.h"
-#include "ui/surface.h"
+#include "surface.h"
 
 TColor MonochromeOf(TColor c)
 {

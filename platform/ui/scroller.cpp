@@ -3,9 +3,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "ui/widgets.h"
+#include "widgets.h"
 #include "ui/window.h"
-#include "ui/window_internal.h"
+#include "window_internal.h"
 
 TScroller::TScroller(TWindow* window, int xUnit, int yUnit, long xRange, long yRange)
     : XUnit(xUnit), YUnit(yUnit), XRange(xRange), YRange(yRange), window_(window)

@@ -13,9 +13,9 @@
 #include "ui/cursor.h"
 #include "ui/resources.h"
 #include "ui/scroller.h"
-#include "ui/surface.h"
-#include "ui/widgets.h"
-#include "ui/window_internal.h"
+#include "surface.h"
+#include "widgets.h"
+#include "window_internal.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "app_test_support.h"
 #include "mm/devices.h"
 #include "newres.h"
-#include "songcore.h"
-#include "tape.h"
-#include "viewmidi.h"
+#include "songcore/songcore.h"
+#include "frame/tape.h"
+#include "frame/viewmidi.h"
 
 namespace {
 const char* kDemo = ZELMORA_TEST_RESOURCES "/demo.mid";

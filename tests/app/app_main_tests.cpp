@@ -5,18 +5,18 @@
 #include <QMdiSubWindow>
 
 #include "app_test_support.h"
-#include "about.h"
-#include "bitbutton.h"
+#include "frame/about.h"
+#include "frame/bitbutton.h"
 #include "mm/devices.h"
 #include "mm/test_devices.h"
 #include "newres.h"
-#include "paths.h"
+#include "frame/paths.h"
 #include <fstream>
-#include "songcore.h"
-#include "tape.h"
+#include "songcore/songcore.h"
+#include "frame/tape.h"
 #include "ui/dc.h"
 #include "ui/help.h"
-#include "viewmidi.h"
+#include "frame/viewmidi.h"
 
 class MainWindowTest : public QObject {
     Q_OBJECT

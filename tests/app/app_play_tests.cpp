@@ -9,9 +9,9 @@
 #include "app_test_support.h"
 #include "mm/devices.h"
 #include "newres.h"
-#include "seq_messages.h"
-#include "songcore.h"
-#include "tape.h"
+#include "frame/seq_messages.h"
+#include "songcore/songcore.h"
+#include "frame/tape.h"
 
 namespace {
 // The main window with a record of the PM_STOP messages it handled.

@@ -4,10 +4,10 @@
 #include "app_test_support.h"
 #include "mm/devices.h"
 #include "newres.h"
-#include "seq_messages.h"
-#include "songcore.h"
-#include "tape.h"
-#include "window_registry.h"
+#include "frame/seq_messages.h"
+#include "songcore/songcore.h"
+#include "frame/tape.h"
+#include "frame/window_registry.h"
 
 namespace {
 std::vector<TPosted> Only(const std::vector<TPosted>& got, unsigned msg)

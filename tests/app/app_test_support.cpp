@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "seq_app.h"
-#include "songcore.h"
+#include "frame/seq_app.h"
+#include "songcore/songcore.h"
 #include "ui/dialog.h"
 
 TTestDialogs::TTestDialogs()

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_link.h"
-#include "seq.h"
+#include "frame/engine_link.h"
+#include "frame/seq.h"
 #include "ui/scripted_provider.h"
 
 namespace mm {

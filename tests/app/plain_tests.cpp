@@ -2,8 +2,8 @@
 // window's frame, answers of the input dialogs, the Devices menu model.
 #include <gtest/gtest.h>
 
-#include "device_menu.h"
-#include "position.h"
+#include "frame/device_menu.h"
+#include "frame/position.h"
 
 TEST(Position, TicksToBarAndBeat)
 {

@@ -12,7 +12,7 @@
 #include "mm/devices.h"
 #include "mm/fake_timer.h"
 #include "mm/test_devices.h"
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 namespace etest {
 

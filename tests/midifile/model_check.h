@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 /// Problems in the song's structure, "" when there are none: bar chains and counts, events
 /// inside their bars in time order, controller lists matching the chains, every note listed as

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "midifile_io.h"
+#include "midifile/midifile_io.h"
 
 /// The reader without a window: its song is the one it is given.
 class TTestIO : public TMidiFileIO {

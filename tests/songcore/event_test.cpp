@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 TEST(Event, ControllersGoBeforeNotesAtEqualStarts)
 {

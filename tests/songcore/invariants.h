@@ -3,7 +3,7 @@
 // small builders for test tracks.
 #include <gtest/gtest.h>
 
-#include "songcore.h"
+#include "songcore/songcore.h"
 
 /// Checks a structured track: bar count and links, ordered event chains whose events point at
 /// their bar, controller lists that match the chains, and every note listed exactly once in the

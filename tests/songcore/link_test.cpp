@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "link.h"
+#include "songcore/link.h"
 
 namespace {
 // A chain of n links joined in order, owned by the fixture.

@@ -1,0 +1,91 @@
+// --devices, and the checking of the device selections the other modes are given.
+#include "cli/cli_devices.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "cli/cli_io.h"
+#include "frame/device_menu.h"
+#include "mm/devices.h"
+#include "newres.h"
+
+namespace {
+
+TDeviceMenuModel Menu()
+{
+    const mm::MidiDevices& devices = mm::Devices();
+    std::vector<std::string> inputs, outputs;
+    std::string name;
+    for (int k = 0; k < devices.InputCount(); ++k)
+        inputs.push_back(devices.InputName(k, name) ? name : std::string());
+    for (int k = 0; k < devices.OutputCount(); ++k)
+        outputs.push_back(devices.OutputName(k, name) ? name : std::string());
+    std::string mapper;
+    const bool hasMapper = devices.OutputName(mm::kMidiMapper, mapper);
+    return BuildDeviceMenu(inputs, hasMapper ? &mapper : nullptr, outputs);
+}
+
+bool HasItem(const std::vector<TDeviceItem>& items, int id)
+{
+    for (const TDeviceItem& it : items)
+        if (it.id == id)
+            return true;
+    return false;
+}
+
+// One option's selection: the default when absent; false (reported) when it names no device.
+bool Pick(const TCliArgs& args, const char* option, const std::vector<TDeviceItem>& items, int base,
+          std::uint16_t fallback, std::uint16_t& value)
+{
+    const auto it = args.options.find(option);
+    if (it == args.options.end()) {
+        value = fallback;
+        return true;
+    }
+    int n = 0;
+    if (!CliNumber(it->second, n) || n > 0xFFFE || !HasItem(items, base + n)) {
+        CliError(std::string(option).substr(2) + " " + it->second +
+                 ": no such device (zelmora --devices lists them)");
+        return false;
+    }
+    value = static_cast<std::uint16_t>(n);
+    return true;
+}
+
+} // namespace
+
+int CliDevices(const TCliArgs&)
+{
+    const TDeviceMenuModel m = Menu();
+    for (const TDeviceItem& it : m.output)
+        std::printf("output %d %s\n", it.id - CM_DEVOUT, it.name.c_str());
+    for (const TDeviceItem& it : m.input)
+        std::printf("input %d %s\n", it.id - CM_DEVINP, it.name.c_str());
+    return std::fflush(stdout) == 0 ? 0 : cli_exit::kIoError;
+}
+
+bool CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen)
+{
+    const TDeviceMenuModel m = Menu();
+    if (!needInput && m.output.empty()) {
+        CliError("no MIDI output device (the built-in synth needs a SoundFont and an audio output, or "
+                 "ZELMORA_AUDIO_WAV)");
+        return false;
+    }
+    if (!Pick(args, "--output", m.output, CM_DEVOUT, m.defaultOut, chosen.out) ||
+        !Pick(args, "--monitor", m.monitor, CM_DEVMON, m.deviceMon, chosen.mon))
+        return false;
+    if (!needInput)
+        return true;
+    if (m.input.empty()) {
+        CliError("no MIDI input device (zelmora --devices lists them)");
+        return false;
+    }
+    return Pick(args, "--input", m.input, CM_DEVINP, m.deviceInp, chosen.in);
+}
+
+std::string CliOutputName(std::uint16_t n)
+{
+    std::string name;
+    return mm::Devices().OutputName(int(n) - 1, name) ? name : std::string();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The device selections of the command line, numbered as the Devices menu numbers them:
+// output 0 the built-in synth (when there is one), output k device k - 1; input k device k;
+// monitor 0 none, monitor k output k - 1.
+#include <cstdint>
+#include <string>
+
+#include "cli/cli_modes.h"
+
+struct TCliDevices {
+    std::uint16_t out = 0, in = 0, mon = 0;
+};
+
+/// Reads --output, --input and --monitor from args (missing ones: the menu's defaults) and
+/// checks that each names a device present. Reports a problem as one line and returns false.
+/// needInput: an input must exist (recording); otherwise an output must (playing).
+bool CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen);
+/// The name of output selection n ("" when there is none).
+std::string CliOutputName(std::uint16_t n);

@@ -1,0 +1,118 @@
+// --play FILE [--output N]: plays the song through output selection N until its end or Ctrl+C.
+// --record OUT [--input N] [--output N] [--monitor N] [--song FILE] [--seconds S]: records from
+// the input, playing FILE along when given, until S seconds or Ctrl+C; the take becomes a new
+// track and the song is saved as OUT.
+#include <cstdlib>
+
+#include "cli/cli_devices.h"
+#include "cli/cli_io.h"
+#include "cli/cli_modes.h"
+#include "cli/cli_transport.h"
+#include "mm/devices.h"
+#include "songcore/songcore.h"
+
+namespace {
+
+// Exit status of an interrupted play (the shell's convention for Ctrl+C).
+constexpr int kInterrupted = 130;
+
+// The song File New makes with its default answers: 96 ticks per beat, 3 beats per bar, 120
+// beats per minute and one empty track.
+void NewSong(TSong& song)
+{
+    song.SetMeterUp(3);
+    song.SetDivision(96);
+    song.SetTempo(120);
+    song.InsertNewTrack(0);
+}
+
+// Seconds as a positive decimal number.
+bool Seconds(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && value > 0 && value < 1e7;
+}
+
+int Play(const TCliArgs& args)
+{
+    TCliDevices d;
+    if (!CliSelectDevices(args, false, d))
+        return cli_exit::kUnavailable;
+    TCliTransport transport(d.out);
+    TSong song(transport.Handle());
+    if (const int code = CliReadSong(args.words[0], song))
+        return code;
+    if (!transport.Start(song, true))
+        return cli_exit::kUnavailable;
+    if (!transport.Run(song, 0))
+        return cli_exit::kUnavailable;
+    return transport.Interrupted() ? kInterrupted : 0;
+}
+
+int Record(const TCliArgs& args)
+{
+    double seconds = 0;
+    const auto s = args.options.find("--seconds");
+    if (s != args.options.end() && !Seconds(s->second, seconds)) {
+        CliError("--seconds " + s->second + ": not a number of seconds above 0");
+        return cli_exit::kUsage;
+    }
+    TCliDevices d;
+    if (!CliSelectDevices(args, true, d))
+        return cli_exit::kUnavailable;
+    TCliBoxes boxes; // the engine's "Cant Record" box becomes part of the error line
+    TCliTransport transport(d.out);
+    TSong song(transport.Handle());
+    const auto along = args.options.find("--song");
+    if (along != args.options.end()) {
+        if (const int code = CliReadSong(along->second, song))
+            return code;
+    } else {
+        NewSong(song);
+    }
+    song.SetPlayWhileRecord(1);
+    if (song.SetUpRecord(d.out, d.in, d.mon) < 0) {
+        CliError("the song has " + std::to_string(TSong::kMaxTracks) + " tracks already: no room for the take");
+        return cli_exit::kUsage;
+    }
+    if (!song.Record()) {
+        std::string name;
+        mm::Devices().InputName(d.in, name);
+        CliError("input " + std::to_string(d.in) + (name.empty() ? "" : " (" + name + ")") + " does not open (" +
+                 boxes.Shown() + ")");
+        song.ForgetRecord();
+        return cli_exit::kUnavailable;
+    }
+    // The input posts the start; the output matters only when there is something to play or
+    // it was asked for.
+    const bool needOutput = along != args.options.end() || args.options.count("--output") > 0;
+    transport.Expect(song, needOutput);
+    if (!transport.Run(song, seconds)) {
+        song.ForgetRecord();
+        return cli_exit::kUnavailable;
+    }
+    if (song.IsPlaying()) {
+        // Stopped at once by a second Ctrl+C: the song's end switches off what still sounds.
+        CliError("stopped at once: " + args.words[0] + " not saved");
+        return kInterrupted;
+    }
+    song.StoreRecord();
+    return CliSaveSong(args.words[0], song);
+}
+
+} // namespace
+
+int CliPlay(const TCliArgs& args)
+{
+    const int status = Play(args);
+    mm::ReleaseSystemDevices();
+    return status;
+}
+
+int CliRecord(const TCliArgs& args)
+{
+    const int status = Record(args);
+    mm::ReleaseSystemDevices();
+    return status;
+}

@@ -1,0 +1,137 @@
+#include "cli/cli_transport.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+#include "app.h"
+#include "cli/cli_devices.h"
+#include "cli/cli_io.h"
+#include "frame/position.h"
+#include "songcore/songcore.h"
+
+namespace {
+
+std::atomic<int> gSignal{0};
+
+// Signals received since the transport was made.
+extern "C" void OnSignal(int) { gSignal.fetch_add(1); }
+
+std::int64_t NowMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+TCliTransport::TCliTransport(std::uint16_t out) : hwnd_(RegisterWindow()), out_(out), tty_(::isatty(2) != 0)
+{
+    gSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = &OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0; // no restart: poll returns at once
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    SetMessageReceiver(&TCliTransport::Receive, this);
+}
+
+TCliTransport::~TCliTransport()
+{
+    SetMessageReceiver(nullptr, nullptr);
+    UnregisterWindow(hwnd_);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (shown_ && tty_)
+        std::fputc('\n', stderr);
+}
+
+bool TCliTransport::Interrupted() const { return gSignal.load() != 0; }
+
+bool TCliTransport::Start(TSong& song, bool outputRequired)
+{
+    song_ = &song;
+    outputRequired_ = outputRequired;
+    song.SetUpPlay(out_);
+    if (song.GetOutputError() != 0 && outputRequired) {
+        const std::string name = CliOutputName(out_);
+        CliError("output " + std::to_string(out_) + (name.empty() ? "" : " (" + name + ")") +
+                 " does not open (error " + std::to_string(song.GetOutputError()) + ")");
+        song.Stop();
+        song.CloseDevices();
+        failed_ = true;
+        return false;
+    }
+    started_ = true;
+    startMicros_ = NowMicros();
+    ShowPosition(static_cast<std::int32_t>(song.GetTime())); // the engine reports the beats after it
+    if (!song.Play()) {
+        stopped_ = true; // nothing to play
+        return true;
+    }
+    return true;
+}
+
+bool TCliTransport::Run(TSong& song, double seconds)
+{
+    song_ = &song;
+    bool stopAsked = false;
+    while (!stopped_ && !failed_) {
+        const bool due = seconds > 0 && started_ && double(NowMicros() - startMicros_) >= seconds * 1e6;
+        if (gSignal.load() >= 2)
+            break; // asked twice: the song's end switches off what still sounds
+        if (!stopAsked && started_ && (Interrupted() || due)) {
+            stopAsked = true;
+            song.Stop(); // taken at the next beat; every sounding note is switched off
+        }
+        pollfd fd{MessageWakeupFd(), POLLIN, 0};
+        ::poll(&fd, 1, 20);
+        DispatchPending();
+        // Nothing will be posted any more when neither plays nor records.
+        if (!song.IsPlaying() && !song.IsRecording() && !song.IsTimerRunning() && started_)
+            stopped_ = DispatchPending() == 0 && !song.IsPlaying();
+    }
+    song.CloseDevices();
+    return !failed_;
+}
+
+void TCliTransport::Receive(void* self, const PostedMessage& m) { static_cast<TCliTransport*>(self)->Handle(m); }
+
+void TCliTransport::Handle(const PostedMessage& m)
+{
+    if (!song_ || m.hwnd != hwnd_)
+        return;
+    switch (m.msg) {
+    case PM_START: // the input opened, or a looping song starts again
+        if (!Start(*song_, outputRequired_))
+            stopped_ = true;
+        break;
+    case PM_TIME:
+        ShowPosition(static_cast<std::int32_t>(m.lParam));
+        break;
+    case PM_STOP:
+        if (!song_->IsPausing())
+            stopped_ = true;
+        break;
+    case PM_REPORT:
+        if (const auto* r = reinterpret_cast<const TEngineReport*>(m.lParam))
+            CliError(std::string(r->caption) + ": " + r->text);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCliTransport::ShowPosition(std::int32_t ticks)
+{
+    const TBarBeat p = TicksToBarBeat(ticks, static_cast<std::int32_t>(song_->BarLength()),
+                                      static_cast<std::int32_t>(song_->GetDivision()));
+    std::fprintf(stderr, tty_ ? "\r%d:%d " : "%d:%d\n", p.bar + 1, p.beat + 1);
+    shown_ = true;
+}

@@ -1,0 +1,79 @@
+// The command line: which mode the arguments ask for, their options, and the dispatch. The
+// modes themselves are in cli_*.cpp.
+#include "cli/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/cli_modes.h"
+
+namespace {
+
+struct TMode {
+    const char* name;
+    int (*run)(const TCliArgs&);
+    int words;                  ///< plain arguments required
+    const char* options;        ///< options taking a value, each followed by a blank
+    const char* usage;
+};
+
+constexpr TMode kModes[] = {
+    {"--listing", &CliListing, 1, "", "--listing FILE"},
+    {"--convert", &CliConvert, 2, "", "--convert IN OUT"},
+    {"--devices", &CliDevices, 0, "", "--devices"},
+    {"--play", &CliPlay, 1, "--output ", "--play FILE [--output N]"},
+    {"--record", &CliRecord, 1, "--input --output --monitor --song --seconds ",
+     "--record OUT [--input N] [--output N] [--monitor N] [--song FILE] [--seconds S]"},
+    {"--render", &CliRender, 2, "", "--render FILE OUT.wav"},
+};
+
+void PrintUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage: zelmora [FILE]\n");
+    for (const TMode& m : kModes)
+        std::fprintf(to, "       zelmora %s\n", m.usage);
+}
+
+bool TakesValue(const TMode& m, const std::string& option)
+{
+    return std::strstr(m.options, (option + " ").c_str()) != nullptr;
+}
+
+} // namespace
+
+bool IsCommandLineMode(int argc, char** argv) { return argc > 1 && std::strncmp(argv[1], "--", 2) == 0; }
+
+int RunCommandLineMode(int argc, char** argv)
+{
+    const std::string mode = argv[1];
+    if (mode == "--help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const TMode& m : kModes) {
+        if (mode != m.name)
+            continue;
+        TCliArgs args;
+        for (int i = 2; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a.rfind("--", 0) != 0) {
+                args.words.push_back(a);
+            } else if (TakesValue(m, a) && i + 1 < argc) {
+                args.options[a] = argv[++i];
+            } else {
+                std::fprintf(stderr, "zelmora: %s: unknown option or missing value: %s (usage: zelmora %s)\n",
+                             m.name, a.c_str(), m.usage);
+                return cli_exit::kUsage;
+            }
+        }
+        if (int(args.words.size()) != m.words) {
+            std::fprintf(stderr, "zelmora: %s takes %d file name%s (usage: zelmora %s)\n", m.name, m.words,
+                         m.words == 1 ? "" : "s", m.usage);
+            return cli_exit::kUsage;
+        }
+        return m.run(args);
+    }
+    std::fprintf(stderr, "zelmora: unknown mode %s (zelmora --help lists the modes)\n", mode.c_str());
+    return cli_exit::kUsage;
+}

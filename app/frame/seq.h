@@ -1,0 +1,118 @@
+#pragma once
+// TSeqWindow: the main window "SEQ:MAIN". It owns the current song and the clipboard track,
+// carries the menus and the accelerator, keeps the device selections, runs the file commands,
+// and routes the engine's and the editor windows' notifications to the open windows.
+// Its members are split by concern: seq_window.cpp (creation, menus, help), seq_devices.cpp
+// (Devices menu), seq_file.cpp (file commands), seq_route.cpp (notifications).
+// User-interface thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "midifile/midifile_io.h"
+#include "ui/frame_window.h"
+
+class TTapeDialog;
+class TViewMidiWindow;
+class TPrintAllWindow;
+class TAboutDialog;
+struct TMessage;
+
+class TSeqWindow : public TFrameWindow, public TMidiFileIO {
+public:
+    explicit TSeqWindow(const std::string& title);
+    ~TSeqWindow() override;
+
+    std::string GetClassName() const override;
+    void GetWindowClass(TWindowClass& wc) const override;
+    const TMessageMap& MessageMap() const override;
+    void SetupWindow() override;
+    bool CanClose() override;
+
+    /// The current song, or null.
+    TSong* Song() override { return spSong; }
+    /// True when w is a window that is still alive (never touches a destroyed object).
+    static bool IsSeqWindow(const TWindow* w);
+    /// The live note window of track i of the song, or null.
+    TWindow* NoteWindowOf(int i) const;
+
+    void DisableAllMenu();
+    void EnableAllMenu();
+    void CloseMixer();
+    void PrintAll();
+
+    // File commands.
+    void CmdFileNew();
+    void CmdFileOpen();
+    void CmdFileSave();
+    void CmdFileAs();
+    void CmdFileClose();
+    void CmdFileExit();
+    int DeleteSong();
+    int SaveFileWithName();
+    int SaveFileNoName();
+    /// Opens path as File Open does after its dialog (the command line's FILE).
+    void OpenFile(const std::string& path);
+
+    // View, display and help commands of this window.
+    void CmdDisplayTape();
+    void CmdViewMidiFile();
+    void CmdViewPrintAll();
+    void CmdHelpIndex();
+    void CmdHelpAbout();
+    template <int V> void CmdDevInp() { SelectDevice(0, V); }
+    template <int V> void CmdDevMon() { SelectDevice(1, V); }
+    template <int V> void CmdDevOut() { SelectDevice(2, V); }
+
+    // Notifications.
+    void PMStart(TMessage& m);
+    void PMRecord(TMessage& m);
+    void PMTime(TMessage& m);
+    void PMStop(TMessage& m);
+    void PMNote(TMessage& m);
+    void PMRecordNote(TMessage& m);
+    void PMChangeTrack(TMessage& m);
+    void PMChangeBars(TMessage& m);
+    void PMChangeNote(TMessage& m);
+    /// Shows what the song library reported (a TEngineReport).
+    void PMReport(TMessage& m);
+    /// Opens StartFile (posted to itself at creation when one was named).
+    void PMOpenStartFile();
+
+    /// Builds the Devices pop-ups from the devices present; returns the default output.
+    std::uint16_t AddDeviceToMenu(int numInpDevs, int numOutDevs);
+    /// The help file's path: WorkingDir + "/zelmora.hlp".
+    std::string HelpPath() const;
+
+    // The windows the main window keeps (weak: null once the user closed them).
+    TWindowRef<TWindow> BarWindow;
+    TWindowRef<TWindow> SongDialog;
+    TWindowRef<TWindow> MixerWindow;
+    TWindowRef<TWindow> TrackWindow;
+    TTapeDialog* TapeDialog = nullptr;          ///< lives as long as the main window
+    TViewMidiWindow* ViewMidiWindow = nullptr;  ///< lives as long as the main window
+    TWindowRef<TPrintAllWindow> PrintAllWindow;
+    TAboutDialog* AboutDialog = nullptr;        ///< while the About dialog runs
+
+    TSong* spSong = nullptr;
+    TTrack* tpMemory = nullptr;  ///< the bar commands' clipboard track; owned
+    int MODE = 0;                ///< paste mode: 0 insert, else merge
+    std::string FileName;        ///< the name edited in the open and save dialogs
+    std::string WorkingDir;      ///< the current directory at start
+    std::string StartFile;       ///< a file named on the command line, opened after start
+    std::uint16_t wDefaultOut = 0;
+    std::uint16_t wDeviceOut = 0;
+    std::uint16_t wDeviceInp = 0;
+    std::uint16_t wDeviceMon = 0;
+    int nNumInpDevs = 0;
+    int nNumOutDevs = 0;
+
+private:
+    // group 0 input (base 800), 1 monitor (810), 2 output (820).
+    void SelectDevice(int group, std::uint16_t value);
+    void PostToNoteWindows(unsigned msg, WPARAM w, LPARAM l);
+    void SetSongRange();
+    void ClearListing();
+    /// Reads FileName into a new song (File Open after its dialog).
+    void ReadSong();
+};

@@ -1,0 +1,187 @@
+// TSeqWindow: the File menu (New, Open, Save, Save as, Close, Exit) and DeleteSong, the one
+// place where a song is given up. User-interface thread.
+#include <cstdio>
+
+#include "frame/engine_link.h"
+#include "newres.h"
+#include "frame/position.h"
+#include "frame/seq.h"
+#include "songcore/songcore.h"
+#include "frame/tape.h"
+#include "ui/cursor.h"
+#include "ui/provider.h"
+#include "frame/viewmidi.h"
+
+namespace {
+// The input dialog's buffer: three characters and the terminator.
+constexpr int kAnswerBuffer = 4;
+
+void ShowErrorCode(TWindow* owner, int code, const char* caption)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "ERROR CODE #%d", code);
+    ShowMessageBox(owner, text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void StoreFileName(TSong& song, const std::string& name)
+{
+    std::snprintf(song.acFileName, sizeof song.acFileName, "%s", name.c_str());
+}
+}  // namespace
+
+void TSeqWindow::ClearListing()
+{
+    if (ViewMidiWindow) ViewMidiWindow->ListBox->ClearList();
+}
+
+void TSeqWindow::SetSongRange()
+{
+    if (TapeDialog) TapeDialog->SetSongRange();
+}
+
+int TSeqWindow::DeleteSong()
+{
+    if (!spSong) return 1;
+    if (SongEngine().IsPlaying(*spSong)) {
+        ShowMessageBox(this, "Song is currently played", "Cant do that", MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    if (spSong->IsFileModified()) {
+        const int answer =
+            ShowMessageBox(this, "Save before closing ?", "Song Has Been Changed ", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return 0;
+        if (answer == IDYES) {
+            const int saved = spSong->acFileName[0] ? SaveFileWithName() : SaveFileNoName();
+            if (!saved) return 0;
+        }
+    }
+    ClearListing();
+    if (TWindow* w = TrackWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (TWindow* w = BarWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    for (int i = 0; i < spSong->GetTracksNum(); ++i)
+        if (TWindow* w = NoteWindowOf(i)) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    delete spSong;
+    spSong = nullptr;
+    return 1;
+}
+
+void TSeqWindow::CmdFileNew()
+{
+    if (!DeleteSong()) return;
+    DisableAllMenu();
+    std::string ticks = "96";
+    if (!InputDialog(this, "New Song", "How many ticks for beat ?", ticks, kAnswerBuffer)) return;
+    if (!AllDigits(ticks)) return;
+    // A division of 0 would divide every later position by 0: refused like a wrong beats answer.
+    if (DigitsValue(ticks) == 0) {
+        ShowMessageBox(this, "ERROR - wrong parameters", "unable to open new file", MB_OK);
+        return;
+    }
+    std::string beats = "3";
+    if (!InputDialog(this, "New Song", "How many beats in bar ?", beats, kAnswerBuffer)) return;
+    const int nBeats = DigitsValue(beats);
+    if (!AllDigits(beats) || nBeats < 2 || nBeats > 5) {
+        ShowMessageBox(this, "ERROR - wrong parameters", "unable to open new file", MB_OK);
+        return;
+    }
+    spSong = new TSong(Handle());
+    spSong->SetMeterUp(nBeats);
+    spSong->SetDivision(static_cast<Ticks>(DigitsValue(ticks)));
+    spSong->SetTempo(120);
+    spSong->ClearFileModify();
+    spSong->InsertNewTrack(0);
+    PostMessage(WM_COMMAND, CM_DISPLAYTRACKS, 0);
+    EnableAllMenu();
+}
+
+void TSeqWindow::CmdFileOpen()
+{
+    if (!DeleteSong()) return;
+    DisableAllMenu();
+    FileName = "*.MID";
+    if (!FileDialog(this, false, FileName)) return;
+    ReadSong();
+}
+
+void TSeqWindow::OpenFile(const std::string& path)
+{
+    if (!DeleteSong()) return;
+    DisableAllMenu();
+    FileName = path;
+    ReadSong();
+}
+
+void TSeqWindow::ReadSong()
+{
+    int code;
+    {
+        TWaitCursor wait;
+        ClearListing();
+        spSong = new TSong(Handle());
+        code = ReadFile(FileName.c_str(), Handle(), ViewMidiWindow ? ViewMidiWindow->ListBox : nullptr);
+        StoreFileName(*spSong, FileName);
+    }
+    spSong->ClearFileModify();
+    if (code != 0) {
+        ShowErrorCode(this, code, "ERORR READING FILE");
+        // Given up without the question (it is not modified); the listing lines stay.
+        delete spSong;
+        spSong = nullptr;
+        return;
+    }
+    SetSongRange();
+    PostMessage(WM_COMMAND, CM_DISPLAYTRACKS, 0);
+    EnableAllMenu();
+}
+
+void TSeqWindow::CmdFileSave()
+{
+    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    if (spSong->acFileName[0]) SaveFileWithName();
+    else SaveFileNoName();
+}
+
+void TSeqWindow::CmdFileAs()
+{
+    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    SaveFileNoName();
+}
+
+int TSeqWindow::SaveFileWithName()
+{
+    int code;
+    {
+        TWaitCursor wait;
+        code = SaveFile(spSong->acFileName);
+    }
+    if (code != 0) {
+        ShowErrorCode(this, code, "ERORR SAVING FILE");
+        return 0;
+    }
+    spSong->ClearFileModify();
+    return 1;
+}
+
+int TSeqWindow::SaveFileNoName()
+{
+    if (!FileDialog(this, true, FileName)) return 0;
+    int code;
+    {
+        TWaitCursor wait;
+        code = SaveFile(FileName.c_str());
+    }
+    StoreFileName(*spSong, FileName);
+    if (code != 0) {
+        ShowErrorCode(this, code, "ERORR SAVING FILE");
+        return 0;
+    }
+    spSong->ClearFileModify();
+    return 1;
+}
+
+void TSeqWindow::CmdFileClose()
+{
+    if (DeleteSong()) DisableAllMenu();
+}
+
+void TSeqWindow::CmdFileExit() { PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }

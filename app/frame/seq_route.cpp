@@ -1,0 +1,132 @@
+// TSeqWindow: the notifications from the engine and the editor windows, converted and passed
+// on to the open windows by posting. Handled on the user-interface thread in posting order;
+// the engine's state is read when a message is handled, which may be after it was posted.
+#include "frame/engine_link.h"
+#include "frame/position.h"
+#include "frame/seq.h"
+#include "frame/seq_messages.h"
+#include "songcore/songcore.h"
+#include "frame/tape.h"
+#include "frame/window_registry.h"
+
+namespace {
+TBarBeat Position(const TSong& s, LPARAM t)
+{
+    return TicksToBarBeat(static_cast<std::int32_t>(t), static_cast<std::int32_t>(s.BarLength()),
+                          static_cast<std::int32_t>(s.GetDivision()));
+}
+WPARAM W(std::int32_t v) { return static_cast<WPARAM>(v); }
+}  // namespace
+
+void TSeqWindow::PostToNoteWindows(unsigned msg, WPARAM w, LPARAM l)
+{
+    for (int i = 0; i < spSong->GetTracksNum(); ++i)
+        if (TWindow* nw = NoteWindowOf(i)) nw->PostMessage(msg, w, l);
+}
+
+void TSeqWindow::PMStart(TMessage& m)
+{
+    if (!spSong) return;
+    TSongEngine& e = SongEngine();
+    e.SetUpPlay(*spSong, wDeviceOut);
+    SetSongRange();
+    const TBarBeat p = Position(*spSong, m.LParam);
+    TapeDialog->PostMessage(PM_TIME, W(p.beat), p.bar);
+    if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_TIME, 0, p.bar);
+    PostToNoteWindows(PM_START, W(p.beat), p.bar);
+    if (e.IsRecording(*spSong))
+        if (TWindow* w = NoteWindowOf(spSong->GetTracksNum())) w->PostMessage(PM_START, W(p.beat), p.bar);
+    e.Play(*spSong);
+}
+
+void TSeqWindow::PMRecord(TMessage&)
+{
+    if (!spSong) CmdFileNew();
+    if (!spSong) return;
+    TSongEngine& e = SongEngine();
+    if (e.IsRecording(*spSong)) {
+        if (e.IsPausing(*spSong)) e.Record(*spSong);
+        return;
+    }
+    if (e.IsPlaying(*spSong)) return;
+    e.SetUpRecord(*spSong, wDeviceOut, wDeviceInp, wDeviceMon);
+    // The recording's note window comes with the note windows; until then the take is
+    // recorded without one.
+    if (!e.Record(*spSong)) e.ForgetRecord(*spSong);
+}
+
+void TSeqWindow::PMTime(TMessage& m)
+{
+    if (!spSong) return;
+    const TBarBeat p = Position(*spSong, m.LParam);
+    TapeDialog->PostMessage(PM_TIME, W(p.beat), p.bar);
+    if (p.beat == 0) {
+        SongEngine().UpdateCurrentPlay(*spSong);
+        if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_TIME, 0, p.bar);
+    }
+    PostToNoteWindows(PM_TIME, W(p.beat), p.bar);
+}
+
+void TSeqWindow::PMNote(TMessage& m)
+{
+    const auto* note = reinterpret_cast<const TEvent*>(m.LParam);
+    if (!spSong || !note) return;
+    const TTrack* t = note->GetTrack();
+    if (TWindow* w = t ? LiveSeqWindow(t->GetNoteWindow()) : nullptr) w->PostMessage(m.Msg, m.WParam, m.LParam);
+}
+
+void TSeqWindow::PMRecordNote(TMessage& m) { PMNote(m); }
+
+void TSeqWindow::PMStop(TMessage& m)
+{
+    if (!spSong) return;
+    TSongEngine& e = SongEngine();
+    const TBarBeat p = Position(*spSong, m.LParam);
+    TapeDialog->PostMessage(PM_STOP, W(p.beat), m.LParam);
+    if (!e.IsPausing(*spSong)) {
+        e.ClearCurrentPlay(*spSong);
+        if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_STOP, 0, p.bar);
+        PostToNoteWindows(PM_STOP, W(p.beat), p.bar);
+    }
+    if (e.IsRecording(*spSong)) {
+        const int n = spSong->GetTracksNum();
+        if (TWindow* w = NoteWindowOf(n)) {
+            w->PostMessage(PM_STOP, W(p.beat), p.bar);
+            w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        e.StoreRecord(*spSong);
+        SetSongRange();
+        spSong->SetFileModify();
+        if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, n);
+        if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, n);
+    }
+}
+
+void TSeqWindow::PMChangeTrack(TMessage& m)
+{
+    if (!spSong) return;
+    SetSongRange();
+    if (m.WParam == CHANGETRACK_CHANGED) {
+        if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_CHANGED, m.LParam);
+        if (TWindow* w = NoteWindowOf(static_cast<int>(m.LParam & 0xFFFF))) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_CHANGED, m.LParam);
+    }
+    spSong->SetFileModify();
+}
+
+void TSeqWindow::PMChangeBars(TMessage& m)
+{
+    if (!spSong) return;
+    SetSongRange();
+    if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGEBARS, m.WParam, m.LParam);
+    if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_CHANGEBARS, m.WParam, m.LParam);
+    if (TWindow* w = NoteWindowOf(m.WParam)) w->PostMessage(PM_CHANGEBARS, m.WParam, m.LParam);
+    spSong->SetFileModify();
+}
+
+void TSeqWindow::PMChangeNote(TMessage& m)
+{
+    if (!spSong) return;
+    if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_CHANGEBARS, m.WParam, m.LParam);
+    SetSongRange();
+    spSong->SetFileModify();
+}

@@ -1,0 +1,197 @@
+// TSeqWindow: construction, window class, message map, creation, menus greying, the listing
+// and tape commands, help and About. User-interface thread.
+#include <filesystem>
+
+#include "frame/about.h"
+#include "frame/engine_link.h"
+#include "mm/devices.h"
+#include "newres.h"
+#include "frame/paths.h"
+#include "frame/position.h"
+#include "frame/seq.h"
+#include "frame/seq_messages.h"
+#include "songcore/songcore.h"
+#include "frame/tape.h"
+#include "ui/application.h"
+#include "ui/help.h"
+#include "ui/provider.h"
+#include "frame/viewmidi.h"
+#include "frame/window_registry.h"
+
+TSeqWindow::TSeqWindow(const std::string& title) : TFrameWindow(title)
+{
+    int sw = 0, sh = 0;
+    TApplication::AvailableScreenSize(sw, sh);
+    const TFrameRect r = MainFrameRect(sw, sh);
+    Attr.X = r.x;
+    Attr.Y = r.y;
+    Attr.W = r.w;
+    Attr.H = r.h;
+    Attr.Style = Style::Overlapped | Style::Visible | Style::ClipChildren;
+}
+
+TSeqWindow::~TSeqWindow()
+{
+    delete tpMemory;
+    tpMemory = nullptr;
+    delete spSong;
+    spSong = nullptr;
+}
+
+std::string TSeqWindow::GetClassName() const { return "SEQ:MAIN"; }
+
+void TSeqWindow::GetWindowClass(TWindowClass& wc) const
+{
+    TFrameWindow::GetWindowClass(wc);
+    wc.name = GetClassName();
+    wc.style = ClassStyle::HRedraw | ClassStyle::VRedraw;
+    wc.icon = "SNAPSHOT";
+    wc.cursor.clear();
+    wc.menu = "1";
+}
+
+const TMessageMap& TSeqWindow::MessageMap() const
+{
+    static const TMessageMap map = TMessageMap(&TFrameWindow::MessageMap())
+                                       .Command(CM_FILENEW, &TSeqWindow::CmdFileNew)
+                                       .Command(CM_FILEOPEN, &TSeqWindow::CmdFileOpen)
+                                       .Command(CM_FILESAVE, &TSeqWindow::CmdFileSave)
+                                       .Command(CM_FILESAVEAS, &TSeqWindow::CmdFileAs)
+                                       .Command(CM_FILECLOSE, &TSeqWindow::CmdFileClose)
+                                       .Command(CM_FILEEXIT, &TSeqWindow::CmdFileExit)
+                                       .Command(CM_DISPLAYTAPE, &TSeqWindow::CmdDisplayTape)
+                                       .Command(CM_VIEWMIDIFILE, &TSeqWindow::CmdViewMidiFile)
+                                       .Command(CM_VIEWPRINTALL, &TSeqWindow::CmdViewPrintAll)
+                                       .Command(CM_HELPABOUT, &TSeqWindow::CmdHelpAbout)
+                                       .Command(CM_HELPINDEX, &TSeqWindow::CmdHelpIndex)
+                                       .Command(CM_DEVINP + 0, &TSeqWindow::CmdDevInp<0>)
+                                       .Command(CM_DEVINP + 1, &TSeqWindow::CmdDevInp<1>)
+                                       .Command(CM_DEVINP + 2, &TSeqWindow::CmdDevInp<2>)
+                                       .Command(CM_DEVINP + 3, &TSeqWindow::CmdDevInp<3>)
+                                       .Command(CM_DEVMON + 0, &TSeqWindow::CmdDevMon<0>)
+                                       .Command(CM_DEVMON + 1, &TSeqWindow::CmdDevMon<1>)
+                                       .Command(CM_DEVMON + 2, &TSeqWindow::CmdDevMon<2>)
+                                       .Command(CM_DEVMON + 3, &TSeqWindow::CmdDevMon<3>)
+                                       .Command(CM_DEVMON + 4, &TSeqWindow::CmdDevMon<4>)
+                                       .Command(CM_DEVOUT + 0, &TSeqWindow::CmdDevOut<0>)
+                                       .Command(CM_DEVOUT + 1, &TSeqWindow::CmdDevOut<1>)
+                                       .Command(CM_DEVOUT + 2, &TSeqWindow::CmdDevOut<2>)
+                                       .Command(CM_DEVOUT + 3, &TSeqWindow::CmdDevOut<3>)
+                                       .Command(CM_DEVOUT + 4, &TSeqWindow::CmdDevOut<4>)
+                                       .Message(PM_START, &TSeqWindow::PMStart)
+                                       .Message(PM_TIME, &TSeqWindow::PMTime)
+                                       .Message(PM_NOTE, &TSeqWindow::PMNote)
+                                       .Message(PM_STOP, &TSeqWindow::PMStop)
+                                       .Message(PM_RECORDNOTE, &TSeqWindow::PMRecordNote)
+                                       .Message(PM_RECORD, &TSeqWindow::PMRecord)
+                                       .Message(PM_CHANGETRACK, &TSeqWindow::PMChangeTrack)
+                                       .Message(PM_CHANGEBARS, &TSeqWindow::PMChangeBars)
+                                       .Message(PM_CHANGENOTE, &TSeqWindow::PMChangeNote)
+                                       .Message(PM_REPORT, &TSeqWindow::PMReport)
+                                       .Message(PM_OPENSTARTFILE, &TSeqWindow::PMOpenStartFile);
+    return map;
+}
+
+void TSeqWindow::SetupWindow()
+{
+    TFrameWindow::SetupWindow();
+    ViewMidiWindow = new TViewMidiWindow(this, "view MIDI file");
+    ViewMidiWindow->Create();
+    ViewMidiWindow->Show(false);
+    TapeDialog = new TTapeDialog(this, "TAPE");
+    TapeDialog->Create();
+    WorkingDir = CurrentDirectory();
+    DisableAllMenu();
+    const mm::MidiDevices& devices = mm::Devices();
+    nNumInpDevs = devices.InputCount();
+    nNumOutDevs = devices.OutputCount();
+    wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
+    PostMessage(WM_COMMAND, CM_HELPABOUT, 0);
+    if (!StartFile.empty()) PostMessage(PM_OPENSTARTFILE, 0, 0);
+}
+
+void TSeqWindow::PMReport(TMessage& m)
+{
+    if (const auto* r = reinterpret_cast<const TEngineReport*>(m.LParam)) ShowMessageBox(this, r->text, r->caption, r->flags);
+}
+
+void TSeqWindow::PMOpenStartFile() { OpenFile(StartFile); }
+
+bool TSeqWindow::CanClose() { return DeleteSong() != 0; }
+
+bool TSeqWindow::IsSeqWindow(const TWindow* w) { return w && IsWindowAlive(w->Handle()); }
+
+TWindow* TSeqWindow::NoteWindowOf(int i) const
+{
+    if (!spSong) return nullptr;
+    // While recording, index GetTracksNum() is the recording track.
+    const TTrack* t = spSong->GetTrack(i);
+    return t ? LiveSeqWindow(t->GetNoteWindow()) : nullptr;
+}
+
+void TSeqWindow::DisableAllMenu()
+{
+    TMenu bar = GetMenu();
+    const int n = bar.GetItemCount();
+    for (int pos = 0; pos < n - 1; ++pos) {
+        if (pos == MENU_DEVICES) continue;
+        TMenu sub = bar.GetSubMenu(pos);
+        if (pos == MENU_FILE) {
+            for (int i : {2, 3, 4}) sub.EnablePosition(i, false);
+            continue;
+        }
+        for (int i = 0; i < sub.GetItemCount(); ++i) sub.EnablePosition(i, false);
+    }
+}
+
+void TSeqWindow::EnableAllMenu()
+{
+    TMenu bar = GetMenu();
+    const int n = bar.GetItemCount();
+    for (int pos = 0; pos < n - 1; ++pos) {
+        TMenu sub = bar.GetSubMenu(pos);
+        for (int i = 0; i < sub.GetItemCount(); ++i) sub.EnablePosition(i, true);
+    }
+}
+
+void TSeqWindow::CloseMixer()
+{
+    if (TWindow* w = MixerWindow.Get()) w->CloseWindow();
+    MixerWindow = {};
+}
+
+void TSeqWindow::PrintAll() {}
+
+void TSeqWindow::CmdDisplayTape() { TapeDialog->BringToTop(); }
+
+void TSeqWindow::CmdViewMidiFile()
+{
+    ViewMidiWindow->Show(true);
+    ViewMidiWindow->BringToTop();
+}
+
+void TSeqWindow::CmdViewPrintAll()
+{
+    if (TPrintAllWindow* w = PrintAllWindow.Get()) {
+        w->BringToTop();
+        return;
+    }
+    auto* w = new TPrintAllWindow(this, "print all");
+    PrintAllWindow = w;
+    w->Create();
+    w->BringToTop();
+    PrintAll();
+}
+
+std::string TSeqWindow::HelpPath() const { return FindHelpFile(WorkingDir); }
+
+void TSeqWindow::CmdHelpIndex() { ShowHelpIndex(this, HelpPath()); }
+
+void TSeqWindow::CmdHelpAbout()
+{
+    if (AboutDialog) return;
+    TAboutDialog dialog(this, "ABOUT_DIALOG");
+    AboutDialog = &dialog;
+    dialog.Execute();
+    AboutDialog = nullptr;
+}

@@ -1,0 +1,180 @@
+#pragma once
+// Timed items held in bars (notes and controller messages), the track start marker, the
+// "never" sentinel, and the pointer-list node that refers to events without owning them.
+#include "songcore/link.h"
+
+class TBar;
+class TTrack;
+class TListBox;
+
+/// Type codes returned by TEvent::GetType.
+namespace EventType {
+constexpr int Ctrl = 1;
+constexpr int Note = 2;
+constexpr int InitTrack = 3;
+} // namespace EventType
+
+class SONGCORE_API TEvent : public TLink {
+public:
+    explicit TEvent(Ticks start) : nStart(start), bpBar(nullptr), nRealStart(0) {}
+    virtual ~TEvent();
+
+    TEvent* Next() const { return static_cast<TEvent*>(lpNext); }
+    TEvent* Prev() const { return static_cast<TEvent*>(lpPrev); }
+
+    Ticks GetStart() const { return nStart; }
+    void SetStart(Ticks start) { nStart = start; }
+    TBar* GetBar() const { return bpBar; }
+    void SetBar(TBar* bar) { bpBar = bar; }
+
+    /// Absolute start in ticks; meaningful only while a track is built or played.
+    virtual Ticks GetRealStart() const { return nRealStart; }
+    /// nRealStart = base + nStart, base being the absolute start of the holding bar.
+    Ticks SetRealStart(Ticks base);
+    /// The track of the holding bar, null when the event is not in a bar.
+    virtual TTrack* GetTrack() const;
+    virtual int GetType() const = 0;
+    /// Appends this event's listing line.
+    virtual void Print(TListBox* list) const = 0;
+
+    /// True when this starts earlier, or at the same tick and this is a controller.
+    bool Before(const TEvent* other) const;
+    /// The same rule on absolute starts (the sentinel compares as never).
+    bool RealBefore(const TEvent* other) const;
+    /// A new unlinked copy of the musical content (no bar, no real times).
+    virtual TEvent* Duplicate() const = 0;
+    /// Sends the event to the playing song's output (nothing for a plain event). Timer step.
+    virtual void PlayOn();
+
+    Ticks nStart;
+    TBar* bpBar;
+    Ticks nRealStart;
+};
+
+class SONGCORE_API TNote : public TEvent {
+public:
+    TNote(Ticks start, Ticks duration, int pitch, int velocity)
+        : TEvent(start), nDuration(duration), nPitch(pitch), nVelocity(velocity), nRealEnd(0), nTranspose(0) {}
+
+    int GetPitch() const { return nPitch; }
+    int GetVelocity() const { return nVelocity; }
+    Ticks GetDuration() const { return nDuration; }
+    /// End counted from the start of the note's own bar (may pass the bar line).
+    Ticks GetEnd() const { return nStart + nDuration; }
+    virtual Ticks GetRealEnd() const { return nRealEnd; }
+    /// nRealEnd = nRealStart + nDuration.
+    Ticks SetRealEnd() { return nRealEnd = nRealStart + nDuration; }
+    int GetType() const override { return EventType::Note; }
+    void Print(TListBox* list) const override;
+    TEvent* Duplicate() const override;
+
+    // The cross-bar representation: a note that sounds past its bar line is listed in the
+    // unfinished list of every later bar it reaches.
+
+    /// Number of bars after its own that the note reaches into (a note ending exactly on a
+    /// bar line does not reach into the next bar).
+    Ticks GetBarsExtended() const;
+    /// The end counted from the start of the note's last bar.
+    Ticks GetEndEx() const;
+    /// The end counted from the start of bar.
+    Ticks GetEndEx(const TBar* bar) const;
+    /// Lists the note in every extension bar after bar (creating bars at the track's end when
+    /// missing). Returns the gap from the note's bar to bar.
+    Ticks Expand(TBar* bar);
+    Ticks Expand();
+    /// Expand(bar) for a caller that knows the gap from the note's bar to bar (saves the walk).
+    void ExpandFrom(TBar* bar, Ticks gap);
+    /// Takes the note off the unfinished lists of the bars after bar. Returns the gap.
+    Ticks Collapse(TBar* bar);
+    Ticks Collapse();
+    /// The duration setters only expand: use them on notes that are listed nowhere yet.
+    void SetDuration(Ticks duration);
+    void SetEnd(Ticks end);
+    /// Sets the end counted from the start of bar.
+    void SetEndEx(TBar* bar, Ticks end);
+    /// Ends a note appended with duration 0 at absolute time t; returns the duration.
+    Ticks InsertNoteOff(Ticks t);
+    /// Note-on with the track's volume and transposition (kept in nTranspose). Timer step.
+    void PlayOn() override;
+    /// Note-off for the key PlayOn switched on. Timer step.
+    void PlayOff();
+
+    Ticks nDuration;
+    int nPitch;
+    int nVelocity;
+    Ticks nRealEnd;
+    int nTranspose;
+};
+
+/// Any channel message other than note on/off. d1 is the status byte with channel bits zero.
+class SONGCORE_API TCtrl : public TEvent {
+public:
+    TCtrl(Ticks start, unsigned char status, unsigned char data1, unsigned char data2)
+        : TEvent(start), d1(status), d2(data1), d3(data2) {}
+
+    unsigned char Getd1() const { return d1; }
+    unsigned char Getd2() const { return d2; }
+    unsigned char Getd3() const { return d3; }
+    int GetType() const override { return EventType::Ctrl; }
+    void Print(TListBox* list) const override;
+    TEvent* Duplicate() const override;
+    /// Sends the message on the track's channel. Timer step (or SetUpPlay).
+    void PlayOn() override;
+
+    unsigned char d1;
+    unsigned char d2;
+    unsigned char d3;
+};
+
+/// A track's start marker; owned by the track, never in a bar's chain.
+class SONGCORE_API TInitTrack : public TEvent {
+public:
+    explicit TInitTrack(TTrack* track) : TEvent(0), tpTrack(track) {}
+
+    TTrack* GetTrack() const override { return tpTrack; }
+    int GetType() const override { return EventType::InitTrack; }
+    void Print(TListBox* list) const override;
+    TEvent* Duplicate() const override;
+    /// The start of its track (TTrack::PlayOn).
+    void PlayOn() override;
+
+    TTrack* tpTrack;
+};
+
+/// The song's "never" sentinel: starts and ends after everything.
+class SONGCORE_API TLatestTime : public TNote {
+public:
+    TLatestTime() : TNote(0, 0, 0, 0) {}
+
+    Ticks GetRealStart() const override { return kNeverTicks; }
+    Ticks GetRealEnd() const override { return kNeverTicks; }
+    /// The sentinel sends nothing.
+    void PlayOn() override {}
+};
+
+/// A node of a list of pointers to events; never owns the event.
+class SONGCORE_API TEventList : public TLink {
+public:
+    explicit TEventList(TEvent* event, TEventList* prev = nullptr, TEventList* next = nullptr)
+        : TLink(prev, next), epEvent(event) {}
+
+    TEventList* Next() const { return static_cast<TEventList*>(lpNext); }
+    TEventList* Prev() const { return static_cast<TEventList*>(lpPrev); }
+
+    TEvent* GetEvent() const { return epEvent; }
+    /// Creates a node for e directly after this node; returns it.
+    TEventList* AddEvent(TEvent* e);
+    /// The first node from this one on that refers to e, or null.
+    TEventList* FindEvent(const TEvent* e);
+    /// TNote::Expand(bar) for every note listed from this node to the end.
+    void Expand(TBar* bar);
+    /// TNote::Collapse(bar) for every note listed from this node to the end.
+    void Collapse(TBar* bar);
+    /// Appends the node's line and then the event's line.
+    void Print(TListBox* list) const;
+
+    TEvent* epEvent;
+};
+
+/// Deletes every node of the list that starts at head (not the events).
+SONGCORE_API void DeleteEventList(TEventList* head);

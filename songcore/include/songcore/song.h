@@ -1,0 +1,298 @@
+#pragma once
+// The song: its tracks in display order, its timing (division, meter, tempo, bar length), its
+// properties and the program of each MIDI channel.
+#include <atomic>
+#include <cstdint>
+
+#include "songcore/track.h"
+
+namespace mm {
+class MidiOut;
+class MidiIn;
+} // namespace mm
+
+class SONGCORE_API TSong {
+public:
+    static constexpr int kMaxTracks = 64;
+    static constexpr int kNameSize = 52;      ///< song name buffer, terminator included
+    static constexpr int kCopyWriteSize = 200; ///< copyright notice buffer, terminator included
+    static constexpr int kFileNameSize = 4096; ///< file path buffer, terminator included
+    static constexpr int kMixerStrips = 10;
+
+    /// A new empty song that posts its notifications to the window hwnd.
+    explicit TSong(unsigned hwnd);
+    ~TSong();
+    TSong(const TSong&) = delete;
+    TSong& operator=(const TSong&) = delete;
+
+    // Tracks.
+
+    int GetTracksNum() const { return nTracks; }
+    /// Track i, or null when i is not a track index.
+    TTrack* GetTrack(int i) const;
+    /// A new track at the end; null (song unchanged) when the song already has 64 tracks.
+    TTrack* AppNewTrack();
+    /// A new track at index i (at the end when i is past the last); null when the song is full.
+    TTrack* InsertNewTrack(int i);
+    /// Destroys track i and closes the gap; recomputes the length.
+    void DeleteTrack(int i);
+
+    // Timing.
+
+    Ticks GetDivision() const { return nDivision; }
+    /// Sets ticks per beat (refused unless positive); the tick time waits for SetTempo.
+    bool SetDivision(Ticks division);
+    int GetMeterUp() const { return nMeterUp; }
+    /// Sets beats per bar (refused unless positive).
+    bool SetMeterUp(int beats);
+    Ticks BarLength() const { return nBarLength; }
+    void SetBarLength() { nBarLength = Ticks(nMeterUp) * nDivision; }
+    int GetTempo() const { return nTempo; }
+    /// Sets beats per minute (refused unless positive) and recomputes the tick time.
+    bool SetTempo(int tempo);
+    /// Milliseconds per tick.
+    float GetTickTime() const { return fTickTime; }
+    /// Recomputes the bar count (the longest track's) and the length in ticks.
+    void SetLength();
+    Ticks GetBarsNum() const { return nBars; }
+    Ticks GetLength() const { return nSongLength; }
+    Ticks GetTime() const { return nTime; }
+    void SetTime(Ticks t) { nTime = t; }
+
+    // Properties.
+
+    void SetName(const char* name);
+    void GetName(char* name) const;
+    const char* GetName() const { return acSongName; }
+    void SetCopyWrite(const char* text);
+    void GetCopyWrite(char* text) const;
+    const char* GetCopyWrite() const { return acCopyWrite; }
+    int GetFormat() const { return nFormat; }
+    void SetFormat(int format) { nFormat = format; }
+    int IsFileModified() const { return FileModified; }
+    void SetFileModify() { FileModified = 1; }
+    void ClearFileModify() { FileModified = 0; }
+    int GetVolume() const { return nVolume; }
+    void SetVolume(int volume) { nVolume = volume; }
+    int GetTranspose() const { return nTranspose; }
+    void SetTranspose(int semitones) { nTranspose = semitones; }
+    int GetMetronom() const { return Metronom; }
+    void SetMetronom(int on) { Metronom = on; }
+    int GetMasterLoop() const { return MasterLoop; }
+    void SetMasterLoop(int on) { MasterLoop = on; }
+    TTrack* GetSolo() const { return tpSolo; }
+    void SetSolo(TTrack* track) { tpSolo = track; }
+    int GetSoloNum() const { return nSolo; }
+    void SetSoloNum(int index) { nSolo = index; }
+    /// The program of MIDI channel ch (1 .. 16); 0 for any other channel.
+    int GetChannelProgram(int ch) const;
+    /// Stores the program of channel ch (1 .. 16; others are ignored).
+    void SetChannelProgram(int ch, int program);
+    unsigned GetMainWindow() const { return hwndMain; }
+
+    /// Playing or paused.
+    bool IsPlaying() const { return PLAYING || PAUSING; }
+    bool IsPausing() const { return PAUSING; }
+    bool IsRecording() const { return RECORDING; }
+
+    // Playback (the engine). The program's thread calls SetUpPlay, Play, Pause, Stop,
+    // SetChannelProgram and the recording calls; SongTimerDll runs on the timer thread.
+
+    /// Most notes that can sound at once: one per pitch per track.
+    static constexpr int kMaxSounding = kMaxTracks * 128;
+    /// Entries of the next-event table: one per track, index 0 unused, one sentinel above.
+    static constexpr int kMidiOnSize = kMaxTracks + 2;
+
+    /// Prepares playing from the current time through output selection wDevOut (0: the
+    /// mapper, k: output k - 1): opens it, starts every track. Program thread. Returns 1.
+    int SetUpPlay(unsigned short wDevOut);
+    /// Starts the timer when a track takes part or a recording runs; else stops and returns 0.
+    int Play();
+    /// (Re)starts the timer from the current state. Program thread, timer not running.
+    void Resume();
+    /// Playing: requests a pause at the next beat. Paused: continues. Program thread.
+    void Pause();
+    /// Playing: requests a stop at the next beat. Paused: stops now. Program thread.
+    void Stop();
+    /// Ends a run of the timer (a stop when STOPREQ is set, else a pause). Called from the
+    /// timer step, or from the program's thread while the timer is not running.
+    void StopNotes();
+    /// Plays the next due event and replaces it with its track's following one. Timer step.
+    void MidiOutOn();
+    /// One timer step. Called only from the timer callback; the arguments are not used.
+    void SongTimerDll(unsigned id, unsigned msg, unsigned long user, unsigned long p1, unsigned long p2);
+    /// The tracks' bars shown as now playing move on by one / are cleared. Program thread.
+    void UpdateCurrentPlay();
+    void ClearCurrentPlay();
+    /// Sends status (with channel in its low bits for channel messages) and two data bytes to
+    /// out. System status bytes (0xF0 and up) go out unchanged. Returns 0, or 1 without out.
+    int MidiOutMessage(mm::MidiOut* out, int status, int channel, int data1, int data2);
+    /// The output of the current play (null when none is open).
+    mm::MidiOut* GetMidiOut() const { return hMidiOut; }
+    /// The error number of the last output open (0: opened).
+    int GetOutputError() const { return nOutputError; }
+    /// Closes the devices a finished play or recording left open. Program thread, not playing.
+    void CloseDevices();
+
+    // The sounding-note table: a min-heap on real end in entries 1 .. GetOffNum(), the
+    // sentinel above. Used by the timer step while playing, by the file writer otherwise.
+
+    /// Sets n's real end and pushes it (making room by switching off the earliest note when
+    /// the table is full).
+    void InsertMidiOff(TNote* n);
+    /// Pops entry 1.
+    void RemoveMidiOff();
+    /// Switches off entry 1 and pops it.
+    void MidiOutOff();
+    /// Empties the table.
+    void CleanMidiOff();
+    /// Entry i (1-based); the sentinel past the notes.
+    TNote* GetOff(int i) const;
+    int GetOffNum() const { return nNoteOff; }
+
+    /// Tick of the next thing the timer handles while playing (the current time otherwise).
+    Ticks GetNextUpdate() const { return nNextUpdate; }
+    /// Tracks in the next-event table.
+    int GetActiveTracks() const { return nActiveTracks; }
+    /// The clock anchor of the current run: wall time in microseconds and the tick it maps.
+    void GetPlayAnchor(std::uint64_t& micros, Ticks& tick) const;
+    /// A timer event is armed (or its step runs).
+    bool IsTimerRunning() const { return TimerRunning.load(); }
+
+    // Recording.
+
+    /// Prepares recording into a new track (not yet counted); returns its index.
+    int SetUpRecord(unsigned short out, unsigned short in, unsigned short mon);
+    /// Opens and starts the input; on failure shows "error - N" / "Cant Record", returns 0.
+    int Record();
+    /// Ends held notes, adds the record track to the song. Program thread, after the stop.
+    void StoreRecord();
+    /// Destroys the record track. Program thread, after the stop.
+    void ForgetRecord();
+    /// One input notification (open 0x3C1, close 0x3C2, data 0x3C3 with the message packed in
+    /// dwData and its platform-clock milliseconds in dwParam2). Input thread for data.
+    void MidiInFuncSong(unsigned hMidiIn, unsigned wMsg, unsigned long dwInstance, unsigned long dwData,
+                        unsigned long dwParam2);
+    /// The track being recorded (Track[nTracks] while recording), or null.
+    TTrack* GetRecordTrack() const { return tpCurrentRec; }
+    int GetPlayWhileRecord() const { return PlayWhileRecord; }
+    void SetPlayWhileRecord(int on) { PlayWhileRecord = on; }
+
+    // Read and written by the program directly.
+    char acFileName[kFileNameSize];
+    int MixerTrackNum[kMixerStrips];
+    TLatestTime* npLatestTime;
+
+private:
+    unsigned hwndMain;
+    int nTracks;
+    TTrack* Track[kMaxTracks];
+    Ticks nDivision;
+    int nMeterUp;
+    Ticks nBarLength;
+    int nTempo;
+    std::atomic<float> fTickTime; // read by the timer step (tempo changes re-anchor)
+    Ticks nBars;
+    Ticks nSongLength;
+    std::atomic<Ticks> nTime; // written by the timer step, read by the program for display
+    int nFormat;
+    std::atomic<int> nVolume;    // read by the timer step
+    std::atomic<int> nTranspose; // read by the timer step
+    int FileModified;
+    std::atomic<int> PLAYING;
+    std::atomic<int> PAUSING;
+    std::atomic<int> RECORDING;
+    std::atomic<int> MasterLoop;
+    std::atomic<int> Metronom;
+    int PlayWhileRecord;
+    int nSolo;
+    std::atomic<TTrack*> tpSolo;
+    std::atomic<int> Program[17];
+    Ticks nDelta;
+    char acSongName[kNameSize];
+    char acCopyWrite[kCopyWriteSize];
+
+    // Engine state (see the engine_*.cpp files). The timer step owns the tables, nNextUpdate
+    // and the tracks' traversal while the timer runs; the program hands requests over through
+    // the flags below, written data first and INTERRUPT last.
+    // Waits until no request is pending (or nobody can take it); false when it gave up.
+    bool WaitRequestFree();
+    // Arms the timer for tick next and sets nTime to it.
+    void ArmTimer(Ticks next);
+    // The timer step's wall-clock deadline of tick t on the current anchor.
+    std::uint64_t TickDeadline(Ticks t) const;
+    // Takes a new anchor: tick t is at wall time micros, with the tick time now set.
+    void SetAnchor(std::uint64_t micros, Ticks t);
+    // Record tick of an input message stamped millis on the platform clock.
+    Ticks RecordTick(std::uint32_t millis) const;
+    // Pushes e into the next-event table.
+    void PushMidiOn(TEvent* e);
+    // The end of a run, from the timer step: STOPREQ, nTime 0, StopNotes.
+    void EndRun();
+    // Closes the play output now (program's thread) or hands it over for closing later
+    // (timer step: closing may block). RetireInput does the same for the recording input.
+    void RetireOutput();
+    void RetireInput();
+    // Closes what the timer step handed over. Program thread.
+    void ReleaseRetired();
+    // Stops and closes the recording input, then the monitor. Program thread.
+    void CloseRecordInput();
+    // The data of one input message (input thread).
+    void HandleMidiData(std::uint32_t data, std::uint32_t millis);
+    // Construction and destruction of the engine's state.
+    void InitEngine();
+    void ShutDownEngine();
+
+    Ticks nNextUpdate = 0;
+    int nActiveTracks = 0;
+    int nNoteOff = 0;
+    TEvent* epMidiOn[kMidiOnSize] = {};
+    TNote* npMidiOff[kMaxSounding + 2] = {};
+    std::atomic<int> INTERRUPT{0};
+    std::atomic<int> STOPREQ{0};
+    std::atomic<int> PRGCHNG{0};
+    std::atomic<int> nChannelChng{0};
+    std::atomic<int> nProgramChng{0};
+    std::atomic<unsigned> nRequestTicket{0};  // requests are served in ticket order
+    std::atomic<unsigned> nRequestServing{0};
+    unsigned short wDeviceOut = 0;
+    unsigned short wDeviceInp = 0;
+    unsigned short wDeviceMon = 0;
+    int nOutputError = 0;
+    mm::MidiOut* hMidiOut = nullptr;
+    mm::MidiOut* hMidiOutMon = nullptr;
+    mm::MidiIn* hMidiIn = nullptr;
+    // Devices a timer step ended with, closed later on the program's thread.
+    std::atomic<mm::MidiOut*> hRetiredOut{nullptr};
+    std::atomic<bool> RetiredInput{false};
+    unsigned wTimerRes = 0;
+    std::atomic<std::uint32_t> wTimerID{0};
+    std::atomic<bool> TimerRunning{false};
+    std::atomic<bool> KillReq{false}; // the song is going away: the next step ends the run
+    // The clock anchor, published with a sequence count so the input thread reads it whole.
+    std::atomic<unsigned> nAnchorSeq{0};
+    std::atomic<std::uint64_t> dwAnchorMicros{0};
+    std::atomic<Ticks> nAnchorTick{0};
+    std::atomic<double> fAnchorTickTime{0.0};
+    float fStepTickTime = 0.0f; // the tick time the timer step anchored with
+    TTrack* tpCurrentRec = nullptr;
+    TNote* Table[129] = {};
+    std::atomic<int> FirstEvent{1};
+    std::atomic<bool> InputOpen{false};
+};
+
+/// The song the timer and input callbacks play and record: set by the TSong constructor and
+/// by SetUpPlay / SetUpRecord.
+extern SONGCORE_API std::atomic<TSong*> PlayingSong;
+
+/// The timer's callback: one step of PlayingSong. Called only by the timer.
+extern "C" SONGCORE_API void TIMERDLL(unsigned id, unsigned msg, unsigned long user, unsigned long p1,
+                                      unsigned long p2);
+/// The input's callback: MidiInFuncSong of PlayingSong. Called only by the input.
+extern "C" SONGCORE_API void MIDIINFUNCTION(unsigned hMidiIn, unsigned wMsg, unsigned long dwInstance,
+                                            unsigned long dwParam1, unsigned long dwParam2);
+
+/// Input notification numbers handed to MidiInFuncSong.
+constexpr unsigned MIM_OPEN = 0x3C1;
+constexpr unsigned MIM_CLOSE = 0x3C2;
+constexpr unsigned MIM_DATA = 0x3C3;

@@ -1,0 +1,209 @@
+#pragma once
+// A track: a chain of equal-length bars plus what the player needs to send it to a MIDI
+// channel, the append path that builds it in time order, the display cursors of the windows,
+// and the bar-range edits.
+#include <atomic>
+
+#include "songcore/bar.h"
+
+class TSong;
+
+class SONGCORE_API TTrack {
+public:
+    /// Capacity of the name buffers, terminator included (51 characters of text).
+    static constexpr int kNameSize = 52;
+
+    explicit TTrack(TSong* song);
+    ~TTrack();
+    TTrack(const TTrack&) = delete;
+    TTrack& operator=(const TTrack&) = delete;
+
+    // Properties.
+
+    /// Copies the name in, cut to 51 characters.
+    void SetName(const char* name);
+    /// Copies the name out into a buffer of kNameSize characters.
+    void GetName(char* name) const;
+    const char* GetName() const { return acName; }
+    void SetInstrument(const char* name);
+    void GetInstrument(char* name) const;
+    const char* GetInstrument() const { return acInstrument; }
+    void SetMute(int mute) { Mute = mute; }
+    int GetMute() const { return Mute; }
+    void SetLoop(int loop) { Loop = loop; }
+    int GetLoop() const { return Loop; }
+    void SetTranspose(int semitones) { nTranspose = semitones; }
+    int GetTranspose() const { return nTranspose; }
+    /// Sets the channel (1 .. 16); other values are refused and return false.
+    bool SetChannel(int channel);
+    int GetChannel() const { return nChannel; }
+    void SetVolume(int volume) { nVolume = volume; }
+    /// The volume playback uses: 0 when muted or when another track is solo.
+    int GetVolume() const;
+    /// The volume as set, whatever mute and solo say.
+    int GetOwnVolume() const { return nVolume; }
+    /// Sets the program of the track's channel (shared by every track on that channel).
+    void SetProgram(int program);
+    int GetProgram() const;
+    /// The song's transposition plus the track's own.
+    int GetTotTranspose() const;
+    void SetNoteWindow(void* window) { NoteWindow = window; }
+    void* GetNoteWindow() const { return NoteWindow; }
+    TSong* GetSong() const { return spSong; }
+    TInitTrack* GetInitTrack() const { return itpInitTrack; }
+
+    TBar* GetFirst() const { return bpFirst; }
+    TBar* GetLast() const { return bpLast; }
+    Ticks GetBarsNum() const { return nBars; }
+    Ticks BarLength() const;
+    Ticks TrackLength() const { return BarLength() * nBars; }
+    Ticks GetTime() const { return nTime; }
+    /// The starting controllers, sent at every start of the track.
+    TEventList* GetCtrl() const { return elpCtrl; }
+
+    // The bar chain.
+
+    /// A new, unattached chain of n bars of this track; null when n < 1.
+    TBar* MakeBarsList(Ticks n);
+    /// Creates n bars between before and after (null before: in front; null after: at the
+    /// end). Returns the last new bar, or when n is 0 after if given, else before.
+    TBar* InsertBetween(TBar* before, TBar* after, Ticks n);
+    /// The bar n places after bar, creating bars at the end for the part past the last bar.
+    TBar* MakeNext(TBar* bar, Ticks n);
+    /// Detaches first .. last (null: the first / last bar) into a chain of their own.
+    TLink* Break(TBar* first, TBar* last);
+    /// Detaches first .. last and destroys them (without collapsing their notes).
+    void DeleteBars(TBar* first, TBar* last);
+    void DeleteAllBars() { DeleteBars(nullptr, nullptr); }
+    /// Removes the run of empty bars at the end of the track.
+    void DeleteEmptyEnd();
+    /// Deletes the starting controllers.
+    void DeleteAllCtrl();
+    void DeleteTrack();
+
+    // The append path: builds the track in time order from nothing (a file or a recording).
+
+    /// Moves the append clock forward by delta ticks, creating bars as needed. Returns false,
+    /// changing nothing, for a move outside the append path (a negative delta, a clock that
+    /// would overflow, or a track whose last bar is not the append bar).
+    bool Advance(Ticks delta);
+    /// A note with duration 0 at the clock after delta; null when Advance refused.
+    TNote* AppNewNote(Ticks delta, int pitch, int velocity);
+    /// Ends note at the clock after delta and lists it in the bars it reaches; returns note,
+    /// or null when Advance refused (the note is left as it was).
+    TNote* InsertNoteOff(Ticks delta, TNote* note);
+    /// A controller at the clock after delta. At the very start (clock and delta 0) it becomes
+    /// a starting controller instead. Returns it, or null for a starting program change or
+    /// when Advance refused.
+    TCtrl* AppNewCtrl(Ticks delta, unsigned char d1, unsigned char d2, unsigned char d3);
+    /// A program change sets the channel's program (returns null); anything else becomes a
+    /// starting controller.
+    TCtrl* AppStartingCtrl(Ticks time, unsigned char d1, unsigned char d2, unsigned char d3);
+
+    // Display cursors of the bar and note windows.
+
+    TBar* GetBarDisplay() const { return bpCurrentBarDisplay; }
+    TBar* GetNoteDisplay() const { return bpCurrentNoteDisplay; }
+    Ticks GetBarDisplayNum() const { return nBarDisplay; }
+    Ticks GetNoteDisplayNum() const { return nNoteDisplay; }
+    /// Points the bar window's cursor at bar n (1-based); null when n is past the last bar.
+    void MoveBarDisplay(Ticks n);
+    void MoveNoteDisplay(Ticks n);
+
+    // Bar-range edits.
+
+    /// Removes every event of first .. last (both given); the bars stay.
+    void ClearBars(TBar* first, TBar* last);
+    /// Detaches the unfinished lists at both edges of first .. last (see the source).
+    void BreakUnf(TBar* first, TBar* last, TEventList*& into, TEventList*& out);
+    /// Deletes first .. last (null: from the first / to the last bar) and re-spreads the notes
+    /// that sounded into the range from before it.
+    void RemoveBars(TBar* first, TBar* last);
+    /// Inserts n empty bars in front of before (null: at the end).
+    void InsertEmpty(TBar* before, Ticks n);
+    /// Called on a new, empty clipboard: flat copies of n bars from from on (n is cut to the
+    /// bars available).
+    void Copy(TBar* from, Ticks n);
+    /// Copy, then removes those bars from their track.
+    void Cut(TBar* from, Ticks n);
+    /// n times: src merged into dst, both stepping to their next bar.
+    void Merge(TBar* src, TBar* dst, Ticks n);
+    /// Called on the clipboard: inserts its bars into dest in front of before (null: at the end).
+    void PasteInsert(TTrack* dest, TBar* before);
+    /// Called on the clipboard or a source track: merges its bars into dest from at on.
+    void PasteMerge(TTrack* dest, TBar* at);
+
+    // Playback: the traversal that yields the track's events in time order (the scheduler and
+    // the file writer), and the bar shown as now playing.
+
+    /// Positions the traversal at song time t; returns the first event to schedule, or null
+    /// when the track takes no part. With save 0 it also sends what a device needs to be in
+    /// the state of time t; with save 1 it sends nothing and events at t are returned.
+    TEvent* StartTrack(Ticks t, int save);
+    /// Advances to the following event and returns it, its real start set.
+    TEvent* GetNextEvent();
+    /// From bpNextPlay on, finds the first bar with events; true when no wrap happened.
+    bool FindFilled();
+    /// Moves to the next bar; past the last one wraps to the first and returns true.
+    bool IncBarsPlayed();
+    /// Sets the real start of the next event from the bars and loops played.
+    void SetRealStart();
+    /// Plays the track's start: starting controllers and program, or ends a finished track.
+    void PlayOn();
+    /// Moves the bar shown as now playing on by one. Program thread.
+    void UpdateCurrentPlay();
+    void ClearCurrentPlay() { bpCurrentPlay = nullptr; nCurrentPlay = 0; }
+    TBar* GetCurrentPlay() const { return bpCurrentPlay; }
+    Ticks GetCurrentPlayNum() const { return nCurrentPlay; }
+    TEvent* GetNextPlay() const { return epNextPlay; }
+    TBar* GetNextPlayBar() const { return bpNextPlay; }
+    Ticks GetBarsPlayed() const { return nBarsPlayed; }
+    Ticks GetLoops() const { return nLoops; }
+
+    /// Appends the listing of the whole track.
+    void Print(TListBox* list) const;
+
+private:
+    // Moves a display cursor to bar n by the shortest walk.
+    void MoveDisplay(TBar*& cursor, Ticks& number, Ticks n);
+    // Nulls the cursors that point into a run of bars about to be detached.
+    void ForgetCursorsIn(TBar* first, TBar* last);
+    // The number of bars first .. last, or 0 unless both are bars of this track and last is
+    // first or comes after it: range edits given such a pair do nothing.
+    Ticks RunLength(const TBar* first, const TBar* last) const;
+
+    TSong* spSong;
+    Ticks nTime;
+    char acName[kNameSize];
+    char acInstrument[kNameSize];
+    int nChannel;
+    std::atomic<int> nVolume; // read by the timer step
+    Ticks nBarDisplay;
+    Ticks nNoteDisplay;
+    std::atomic<int> Mute; // read by the timer step
+    TInitTrack* itpInitTrack;
+    TBar* bpFirst;
+    TBar* bpLast;
+    Ticks nBars;
+    std::atomic<int> Loop;       // read by the timer step
+    std::atomic<int> nTranspose; // read by the timer step
+    TBar* bpCurrentEdit;
+    TBar* bpCurrentBarDisplay;
+    TBar* bpCurrentNoteDisplay;
+    TEventList* elpCtrl;
+    void* NoteWindow;
+
+    // Traversal state (the scheduler's while playing, the file writer's while saving) and the
+    // bar shown as now playing (the program's).
+    TBar* bpCurrentPlay = nullptr;
+    Ticks nCurrentPlay = 0;
+    TBar* bpNextPlay = nullptr;
+    Ticks nBarsPlayed = 0;
+    Ticks nLoops = 0;
+    TEvent* epNextPlay = nullptr;
+    // Set while saving: the traversal sends nothing.
+    bool bSaving = false;
+};
+
+/// Copies text into a buffer of size characters, cut to size - 1 and always terminated.
+SONGCORE_API void CopyBounded(char* dest, const char* text, int size);
