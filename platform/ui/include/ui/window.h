@@ -167,6 +167,7 @@ private:
     void ApplyClass();
     void DetachFromParent();
     void PaintDirty(const class QRegion& region);
+    void ConnectScrollBars();  ///< the pane's scroll bars drive the scroller
 
     HWND hwnd_ = 0;
     TWindow* parent_ = nullptr;
