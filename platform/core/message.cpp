@@ -35,8 +35,6 @@ struct MessageState {
     MessageReceiver receiver = nullptr;
     void* receiverContext = nullptr;
 
-    bool dispatching = false; // user-interface thread only
-
     ~MessageState()
     {
         if (wakeFd >= 0) ::close(wakeFd);
@@ -118,8 +116,11 @@ int MessageWakeupFd()
 std::size_t DispatchPending()
 {
     MessageState& s = State();
-    if (s.dispatching) return 0; // a receiver called back in: the outer call goes on draining
-    s.dispatching = true;
+    // A receiver may run a nested event loop (a modal box opened from a message handler); the
+    // loop calls this again. The nested call drains as any other: it consumes the wake-up, so
+    // a watched descriptor does not stay readable (the loop would spin) and the messages
+    // posted meanwhile keep flowing while the box is open. Per-receiver order holds, since
+    // every call takes messages off the one ring in order; the outer call goes on afterwards.
 
     // Consume the wake-up first, then clear the flag: a post that lands after this point
     // signals again, so nothing posted is left without a wake-up.
@@ -148,7 +149,6 @@ std::size_t DispatchPending()
         receiver(context, m);
         ++delivered;
     }
-    s.dispatching = false;
     return delivered;
 }
 
