@@ -37,6 +37,7 @@ void TNote::PlayOn()
         return;
     TSong* song = track->GetSong();
     nTranspose = track->GetTotTranspose();
+    nChannelOn = track->GetChannel();
     const int key = Clamp(nPitch + nTranspose, 0, 127);
     // Velocities above 127 (song volume above 100) are limited to 127.
     const double scaled = double(nVelocity) * track->GetVolume() * song->GetVolume() / 1000.0;
@@ -51,7 +52,9 @@ void TNote::PlayOff()
         return;
     TSong* song = track->GetSong();
     const int key = Clamp(nPitch + nTranspose, 0, 127);
-    song->MidiOutMessage(song->GetMidiOut(), 0x90, track->GetChannel() - 1, key, 0);
+    // The channel of the note-on: a channel changed while the note sounds leaves none hanging.
+    const int channel = nChannelOn != 0 ? nChannelOn : track->GetChannel();
+    song->MidiOutMessage(song->GetMidiOut(), 0x90, channel - 1, key, 0);
 }
 
 void TCtrl::PlayOn()

@@ -85,7 +85,7 @@ void TTrack::Print(TListBox* list) const
     list->AddString(kTrackSeparator);
     AddLine(list, "TRACK: %s", acName);
     list->AddString(acName);
-    AddLine(list, "CHANNEL %d", nChannel);
+    AddLine(list, "CHANNEL %d", nChannel.load());
     list->AddString(kTrackSeparator);
     PrintList(list, elpCtrl, "NO TRACK Ctrl", "ERROR IN TRACK Ctrl", "TRACK Ctrl");
     list->AddString(kTrackSeparator);

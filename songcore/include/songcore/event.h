@@ -94,16 +94,24 @@ public:
     void SetEndEx(TBar* bar, Ticks end);
     /// Ends a note appended with duration 0 at absolute time t; returns the duration.
     Ticks InsertNoteOff(Ticks t);
-    /// Note-on with the track's volume and transposition (kept in nTranspose). Timer step.
+    /// Note-on with the track's volume and transposition (kept in nTranspose) on the track's
+    /// channel (kept in nChannelOn). Timer step.
     void PlayOn() override;
-    /// Note-off for the key PlayOn switched on. Timer step.
+    /// Note-off for the key and channel PlayOn switched on, whatever the track's transposition
+    /// and channel are now. Timer step.
     void PlayOff();
 
+    // Thread contract during play: the musical fields (nStart, nDuration, nPitch, nVelocity,
+    // bpBar) do not change while the song plays (editing waits for the stop), so the program
+    // may read them from a PM_NOTE payload. The real times, nTranspose and nChannelOn belong to
+    // the timer step: it rewrites them at every repetition of a looping track, so the program
+    // never reads them from a PM_NOTE payload (the bar comes in the message's wParam).
     Ticks nDuration;
     int nPitch;
     int nVelocity;
     Ticks nRealEnd;
     int nTranspose;
+    int nChannelOn = 0; ///< the channel (1 .. 16) the note was switched on with; 0: never on
 };
 
 /// Any channel message other than note on/off. d1 is the status byte with channel bits zero.

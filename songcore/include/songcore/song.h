@@ -60,6 +60,12 @@ public:
     void SetTime(Ticks t) { nTime = t; }
 
     // Properties.
+    //
+    // Safe to change from the program's thread while the song plays (heard from the next
+    // event on, never a hung note): SetVolume, SetTranspose, SetTempo (the timer takes a new
+    // clock anchor at its next step), SetMetronom, SetMasterLoop, SetSolo/SetSoloNum and
+    // SetChannelProgram, and the track setters listed in track.h. The division, meter, tracks
+    // and their bars change only while the song does not play (IsPlaying() false).
 
     void SetName(const char* name);
     void GetName(char* name) const;
@@ -184,6 +190,12 @@ public:
     TLatestTime* npLatestTime;
 
 private:
+    // Thread contract. The timer step (and the input thread for recording) read, while the
+    // song plays: fTickTime, nVolume, nTranspose, MasterLoop, Metronom, tpSolo and Program
+    // (atomic: the program may change them then); nDivision, nBarLength, nSongLength, nTracks,
+    // Track, PlayWhileRecord and hwndMain (written only while the song does not play); and the
+    // engine state further down, whose owner is given there. The program reads nTime, PLAYING,
+    // PAUSING and RECORDING at any time (atomic).
     unsigned hwndMain;
     int nTracks;
     TTrack* Track[kMaxTracks];

@@ -19,6 +19,12 @@ public:
     TTrack& operator=(const TTrack&) = delete;
 
     // Properties.
+    //
+    // Safe to change from the program's thread while the song plays (heard from the track's
+    // next event on; a sounding note is switched off with the key and channel it was switched
+    // on with, so none hangs): SetMute, SetLoop, SetTranspose, SetVolume, SetChannel and
+    // SetProgram (the program change goes out at the next beat). Everything else here (name,
+    // instrument, bars, starting controllers) is changed only while the song does not play.
 
     /// Copies the name in, cut to 51 characters.
     void SetName(const char* name);
@@ -172,11 +178,16 @@ private:
     // first or comes after it: range edits given such a pair do nothing.
     Ticks RunLength(const TBar* first, const TBar* last) const;
 
+    // Thread contract. The timer step reads, while the song plays: nChannel, nVolume, Mute,
+    // Loop and nTranspose (atomic: the program may write them then), and spSong, bpFirst,
+    // nBars, elpCtrl, itpInitTrack and the bars' events (written only while the song does not
+    // play). It owns the traversal state below while the timer runs. The program's thread
+    // owns everything else; the input thread appends to the record track only.
     TSong* spSong;
     Ticks nTime;
     char acName[kNameSize];
     char acInstrument[kNameSize];
-    int nChannel;
+    std::atomic<int> nChannel; // read by the timer step
     std::atomic<int> nVolume; // read by the timer step
     Ticks nBarDisplay;
     Ticks nNoteDisplay;
@@ -193,8 +204,9 @@ private:
     TEventList* elpCtrl;
     void* NoteWindow;
 
-    // Traversal state (the scheduler's while playing, the file writer's while saving) and the
-    // bar shown as now playing (the program's).
+    // Traversal state (the timer step's while the timer runs, SetUpPlay's before, the file
+    // writer's while saving) and the bar shown as now playing (the program's: UpdateCurrentPlay
+    // on PM_TIME; StartTrack sets it before the timer starts).
     TBar* bpCurrentPlay = nullptr;
     Ticks nCurrentPlay = 0;
     TBar* bpNextPlay = nullptr;
