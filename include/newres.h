@@ -35,10 +35,17 @@ constexpr int CM_EDITINSERTEMPTY = 915;
 // Help menu.
 constexpr int CM_HELPABOUT = 701;
 constexpr int CM_HELPINDEX = 702;
-// Devices menu: command = base + selection value.
+// Devices menu: the command of selection value v of a group is base + v for the first
+// DEVICE_FIRST_VALUES values (the Input, Monitor and Output items 800.., 810.., 820..), and the
+// group's second base + v for the values after them (machines list tens of ports).
 constexpr int CM_DEVINP = 800;
 constexpr int CM_DEVMON = 810;
 constexpr int CM_DEVOUT = 820;
+constexpr int DEVICE_FIRST_VALUES = 10;
+constexpr int CM_DEVINP_MORE = 8000;
+constexpr int CM_DEVMON_MORE = 9000;
+constexpr int CM_DEVOUT_MORE = 10000;
+constexpr int DEVICE_VALUES_MAX = 1000;  ///< selection values of a group: 0 .. 999
 
 // Positions of the pop-ups in the menu bar.
 constexpr int MENU_FILE = 0;

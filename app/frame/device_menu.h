@@ -1,9 +1,18 @@
 #pragma once
 // The Devices menu as data: which items the Input, Monitor and Output pop-ups hold (command id
-// and name) and the selections chosen at start. Free of any window. Any thread.
+// and name), the selections chosen at start, and the mapping between a group's selection
+// values and the command ids of its items. Free of any window. Any thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+/// The three device selections of the Devices menu.
+enum class TDeviceGroup : int {
+    Input = 0,    ///< wDeviceInp: input k is value k
+    Monitor = 1,  ///< wDeviceMon: 0 none, 1 the mapper, output k is k + 2
+    Output = 2,   ///< wDeviceOut: 0 the mapper, output k is k + 1
+};
 
 struct TDeviceItem {
     int id = 0;
@@ -18,10 +27,23 @@ struct TDeviceMenuModel {
     std::uint16_t defaultOut = 0;  ///< 0 with a mapper, else 1
 };
 
-/// Builds the pop-ups: inputs k as 800 + k; monitor "&None" as 810, the mapper (when there is
-/// one) as 811, output k as 812 + k; output the mapper as 820, output k as 821 + k.
+/// Builds the pop-ups: input k, monitor value v and output value v each get the command of
+/// their value in their group (DeviceCommand): "&None" is monitor 0, the mapper (when there is
+/// one) monitor 1 and output 0, output device k monitor k + 2 and output k + 1. Devices whose
+/// value would reach DEVICE_VALUES_MAX are left out.
 TDeviceMenuModel BuildDeviceMenu(const std::vector<std::string>& inputs, const std::string* mapperName,
                                  const std::vector<std::string>& outputs);
 
-/// The command id of a selection in a group (base 800, 810 or 820).
-inline int DeviceCommand(int base, std::uint16_t selection) { return base + selection; }
+/// The first command id of a group (800, 810 or 820).
+int DeviceBase(TDeviceGroup group);
+/// The command id of a selection value in a group: base + value for the first values, the
+/// group's second range after them; no two values of any groups share an id.
+int DeviceCommand(TDeviceGroup group, std::uint16_t value);
+
+/// A device command taken apart.
+struct TDeviceChoice {
+    TDeviceGroup group;
+    std::uint16_t value;
+};
+/// The group and value of a device command id; nothing when id is none of them.
+std::optional<TDeviceChoice> DeviceChoiceOf(int id);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/device_menu.h"
 #include "midifile/midifile_io.h"
 #include "ui/frame_window.h"
 
@@ -60,9 +61,8 @@ public:
     void CmdViewPrintAll();
     void CmdHelpIndex();
     void CmdHelpAbout();
-    template <int V> void CmdDevInp() { SelectDevice(0, V); }
-    template <int V> void CmdDevMon() { SelectDevice(1, V); }
-    template <int V> void CmdDevOut() { SelectDevice(2, V); }
+    /// Every item of the Input, Monitor and Output pop-ups: selects its device.
+    void CmdDevice(TMessage& m);
 
     // Notifications.
     void PMStart(TMessage& m);
@@ -108,8 +108,10 @@ public:
     int nNumOutDevs = 0;
 
 private:
-    // group 0 input (base 800), 1 monitor (810), 2 output (820).
-    void SelectDevice(int group, std::uint16_t value);
+    void SelectDevice(TDeviceGroup group, std::uint16_t value);
+    // Whether the Devices menu found any output (the mapper counts) and any input at start.
+    bool hasOutput_ = false;
+    bool hasInput_ = false;
     void PostToNoteWindows(unsigned msg, WPARAM w, LPARAM l);
     void SetSongRange();
     void ClearListing();

@@ -6,12 +6,20 @@
 #include "frame/seq.h"
 
 namespace {
-TMenu Popup(const std::vector<TDeviceItem>& items)
+// An empty pop-up says why it is empty, in a greyed item that no command reaches.
+TMenu Popup(const std::vector<TDeviceItem>& items, const char* whenEmpty)
 {
     TMenu m = TMenu::CreatePopup();
     for (const TDeviceItem& it : items) m.AppendItem(it.id, it.name);
+    if (items.empty()) {
+        m.AppendItem(0, whenEmpty);
+        m.EnablePosition(0, false);
+    }
     return m;
 }
+
+const char* const kNoInputItem = "(no MIDI input found)";
+const char* const kNoOutputItem = "(no MIDI output found)";
 }  // namespace
 
 std::uint16_t TSeqWindow::AddDeviceToMenu(int numInpDevs, int numOutDevs)
@@ -27,27 +35,34 @@ std::uint16_t TSeqWindow::AddDeviceToMenu(int numInpDevs, int numOutDevs)
 
     // Replaced last pop-up first, so that an id of a new pop-up never hides a bar item.
     TMenu bar = GetMenu();
-    TMenu out = Popup(model.output);
+    TMenu out = Popup(model.output, kNoOutputItem);
     if (!model.output.empty()) out.CheckPosition(0, true);
     bar.ReplaceWithPopup(CM_DEVOUT, out, "&Output");
-    TMenu mon = Popup(model.monitor);
+    TMenu mon = Popup(model.monitor, kNoOutputItem);
     mon.CheckPosition(0, true);
     wDeviceMon = model.deviceMon;
     bar.ReplaceWithPopup(CM_DEVMON, mon, "&Monitor");
-    TMenu inp = Popup(model.input);
+    TMenu inp = Popup(model.input, kNoInputItem);
     wDeviceInp = model.deviceInp;
     if (!model.input.empty()) inp.CheckPosition(int(model.input.size()) - 1, true);
     bar.ReplaceWithPopup(CM_DEVINP, inp, "&Input");
+    hasOutput_ = !model.output.empty();
+    hasInput_ = !model.input.empty();
     wDefaultOut = model.defaultOut;
     return wDefaultOut;
 }
 
-void TSeqWindow::SelectDevice(int group, std::uint16_t value)
+void TSeqWindow::CmdDevice(TMessage& m)
 {
-    static constexpr int kBase[] = {CM_DEVINP, CM_DEVMON, CM_DEVOUT};
+    if (const std::optional<TDeviceChoice> c = DeviceChoiceOf(m.Id)) SelectDevice(c->group, c->value);
+}
+
+void TSeqWindow::SelectDevice(TDeviceGroup group, std::uint16_t value)
+{
     std::uint16_t* selection[] = {&wDeviceInp, &wDeviceMon, &wDeviceOut};
+    std::uint16_t& current = *selection[static_cast<int>(group)];
     TMenu bar = GetMenu();
-    bar.CheckCommand(DeviceCommand(kBase[group], *selection[group]), false);
-    *selection[group] = value;
-    bar.CheckCommand(DeviceCommand(kBase[group], value), true);
+    bar.CheckCommand(DeviceCommand(group, current), false);
+    current = value;
+    bar.CheckCommand(DeviceCommand(group, value), true);
 }

@@ -8,6 +8,7 @@
 #include "songcore/songcore.h"
 #include "frame/tape.h"
 #include "frame/window_registry.h"
+#include "ui/provider.h"
 
 namespace {
 TBarBeat Position(const TSong& s, LPARAM t)
@@ -24,9 +25,23 @@ void TSeqWindow::PostToNoteWindows(unsigned msg, WPARAM w, LPARAM l)
         if (TWindow* nw = NoteWindowOf(i)) nw->PostMessage(msg, w, l);
 }
 
+// Play and Record on a machine where the Devices menu found nothing: say why nothing happens.
+const char* const kNoOutputText =
+    "No MIDI output was found, so the song cannot be played. The built-in synth needs a SoundFont "
+    "and an audio output: start a sound server or a JACK server, or set ZELMORA_AUDIO_WAV to play "
+    "into a file, then start Zelmora again.";
+const char* const kNoInputText =
+    "No MIDI input was found, so nothing can be recorded. Connect a MIDI keyboard, or start the "
+    "ALSA sequencer or a JACK server, then start Zelmora again.";
+const char* const kNoDeviceCaption = "Zelmora";
+
 void TSeqWindow::PMStart(TMessage& m)
 {
     if (!spSong) return;
+    if (!hasOutput_) {
+        ShowMessageBox(this, kNoOutputText, kNoDeviceCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     TSongEngine& e = SongEngine();
     e.SetUpPlay(*spSong, wDeviceOut);
     SetSongRange();
@@ -41,6 +56,10 @@ void TSeqWindow::PMStart(TMessage& m)
 
 void TSeqWindow::PMRecord(TMessage&)
 {
+    if (!hasInput_) {
+        ShowMessageBox(this, kNoInputText, kNoDeviceCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (!spSong) CmdFileNew();
     if (!spSong) return;
     TSongEngine& e = SongEngine();

@@ -64,20 +64,8 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_VIEWPRINTALL, &TSeqWindow::CmdViewPrintAll)
                                        .Command(CM_HELPABOUT, &TSeqWindow::CmdHelpAbout)
                                        .Command(CM_HELPINDEX, &TSeqWindow::CmdHelpIndex)
-                                       .Command(CM_DEVINP + 0, &TSeqWindow::CmdDevInp<0>)
-                                       .Command(CM_DEVINP + 1, &TSeqWindow::CmdDevInp<1>)
-                                       .Command(CM_DEVINP + 2, &TSeqWindow::CmdDevInp<2>)
-                                       .Command(CM_DEVINP + 3, &TSeqWindow::CmdDevInp<3>)
-                                       .Command(CM_DEVMON + 0, &TSeqWindow::CmdDevMon<0>)
-                                       .Command(CM_DEVMON + 1, &TSeqWindow::CmdDevMon<1>)
-                                       .Command(CM_DEVMON + 2, &TSeqWindow::CmdDevMon<2>)
-                                       .Command(CM_DEVMON + 3, &TSeqWindow::CmdDevMon<3>)
-                                       .Command(CM_DEVMON + 4, &TSeqWindow::CmdDevMon<4>)
-                                       .Command(CM_DEVOUT + 0, &TSeqWindow::CmdDevOut<0>)
-                                       .Command(CM_DEVOUT + 1, &TSeqWindow::CmdDevOut<1>)
-                                       .Command(CM_DEVOUT + 2, &TSeqWindow::CmdDevOut<2>)
-                                       .Command(CM_DEVOUT + 3, &TSeqWindow::CmdDevOut<3>)
-                                       .Command(CM_DEVOUT + 4, &TSeqWindow::CmdDevOut<4>)
+                                       .Commands(CM_DEVINP, CM_DEVOUT + DEVICE_FIRST_VALUES - 1, &TSeqWindow::CmdDevice)
+                                       .Commands(CM_DEVINP_MORE, CM_DEVOUT_MORE + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdDevice)
                                        .Message(PM_START, &TSeqWindow::PMStart)
                                        .Message(PM_TIME, &TSeqWindow::PMTime)
                                        .Message(PM_NOTE, &TSeqWindow::PMNote)
@@ -119,7 +107,9 @@ void TSeqWindow::PMOpenStartFile() { OpenFile(StartFile); }
 
 bool TSeqWindow::CanClose() { return DeleteSong() != 0; }
 
-bool TSeqWindow::IsSeqWindow(const TWindow* w) { return w && IsWindowAlive(w->Handle()); }
+// Asked about windows the user may have closed and the library deleted: looked up by address,
+// never through w.
+bool TSeqWindow::IsSeqWindow(const TWindow* w) { return TWindow::FromAddress(w) != nullptr; }
 
 TWindow* TSeqWindow::NoteWindowOf(int i) const
 {

@@ -33,6 +33,21 @@ std::unordered_map<HWND, TWindow*>& Registry()
     return registry;
 }
 
+// The same live windows by address, for questions about a pointer that may dangle.
+std::unordered_map<const void*, HWND>& ByAddress()
+{
+    static std::unordered_map<const void*, HWND> byAddress;
+    return byAddress;
+}
+
+// The handle of w dies: it is no longer found by handle nor by address.
+void Forget(const TWindow* w, HWND hwnd)
+{
+    Registry().erase(hwnd);
+    ByAddress().erase(w);
+    UnregisterWindow(hwnd);
+}
+
 std::vector<TWindow*>& Doomed()
 {
     static std::vector<TWindow*> doomed;
@@ -57,6 +72,7 @@ TWindow::TWindow(TWindow* parent, const std::string& title)
     : hwnd_(RegisterWindow()), parent_(parent), title_(title), w_(std::make_unique<Widgets>())
 {
     Registry()[hwnd_] = this;
+    ByAddress()[this] = hwnd_;
     if (parent_) parent_->children_.push_back(this);
 }
 
@@ -72,10 +88,7 @@ TWindow::~TWindow()
         k->parent_ = nullptr;
         delete k;
     }
-    if (!destroyed_) {
-        Registry().erase(hwnd_);
-        UnregisterWindow(hwnd_);
-    }
+    if (!destroyed_) Forget(this, hwnd_);
     DetachFromParent();
     ReleaseWidgets();
     scroller_.reset();
@@ -117,6 +130,12 @@ TWindow* TWindow::FromHandle(HWND hwnd)
 {
     auto it = Registry().find(hwnd);
     return it == Registry().end() ? nullptr : it->second;
+}
+
+TWindow* TWindow::FromAddress(const void* p)
+{
+    const auto it = ByAddress().find(p);
+    return it == ByAddress().end() ? nullptr : FromHandle(it->second);
 }
 
 TWindow* TWindow::ChildWithId(int id) const
@@ -216,8 +235,7 @@ void TWindow::Destroy()
     TMessage m;
     m.Msg = WM_DESTROY;
     Dispatch(m);
-    Registry().erase(hwnd_);
-    UnregisterWindow(hwnd_);
+    Forget(this, hwnd_);
     // The children's handles die with the window.
     std::vector<TWindow*> stack(children_.begin(), children_.end());
     while (!stack.empty()) {
@@ -225,8 +243,7 @@ void TWindow::Destroy()
         stack.pop_back();
         if (!k->destroyed_) {
             k->destroyed_ = true;
-            Registry().erase(k->hwnd_);
-            UnregisterWindow(k->hwnd_);
+            Forget(k, k->hwnd_);
         }
         stack.insert(stack.end(), k->children_.begin(), k->children_.end());
     }

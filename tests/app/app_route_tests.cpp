@@ -3,6 +3,7 @@
 // recording), and the tape panel's display, buttons and place bar.
 #include "app_test_support.h"
 #include "mm/devices.h"
+#include "mm/test_devices.h"
 #include "newres.h"
 #include "frame/seq_messages.h"
 #include "songcore/songcore.h"
@@ -180,7 +181,7 @@ private slots:
     {
         e_->recordResult = 0;
         Post(PM_RECORD, 0, 0);
-        QCOMPARE(e_->calls, (std::vector<std::string>{"SetUpRecord 1 65535 0", "Record", "ForgetRecord"}));
+        QCOMPARE(e_->calls, (std::vector<std::string>{"SetUpRecord 1 0 0", "Record", "ForgetRecord"}));
         e_->recording = false;
     }
 
@@ -361,7 +362,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // One output and one input, without a mapper (output selection 1 is the default).
     mm::MidiDevices devices;
+    devices.AddOutput(std::make_unique<mm::MemoryOutputDevice>("Out A"));
+    devices.AddInput(std::make_unique<mm::ManualInputDevice>("In 1"));
     mm::SetDevices(&devices);
     TestApplication();
     int status = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/device_menu.h"
+#include "newres.h"
+#include <set>
 #include "frame/position.h"
 
 TEST(Position, TicksToBarAndBeat)
@@ -68,6 +70,41 @@ TEST(DeviceMenu, NoMapperOneOutput)
     EXPECT_EQ(m.monitor, (std::vector<TDeviceItem>{{810, "&None"}, {812, "Out A"}}));
     EXPECT_EQ(m.defaultOut, 1);
     EXPECT_EQ(m.deviceInp, 0xFFFF);  // no input: recording fails when it opens one
+}
+
+TEST(DeviceMenu, ThirtyPortsGiveDistinctIdsThatDecodeToTheirValues)
+{
+    std::vector<std::string> names;
+    for (int k = 0; k < 30; ++k) names.push_back("Port " + std::to_string(k));
+    const std::string mapper = "Synth";
+    const TDeviceMenuModel m = BuildDeviceMenu(names, &mapper, names);
+    struct Group {
+        const std::vector<TDeviceItem>* items;
+        TDeviceGroup group;
+    };
+    std::set<int> ids;
+    for (const Group& g : {Group{&m.input, TDeviceGroup::Input}, Group{&m.monitor, TDeviceGroup::Monitor},
+                           Group{&m.output, TDeviceGroup::Output}}) {
+        for (size_t v = 0; v < g.items->size(); ++v) {
+            const int id = (*g.items)[v].id;
+            EXPECT_TRUE(ids.insert(id).second) << id;
+            const std::optional<TDeviceChoice> c = DeviceChoiceOf(id);
+            ASSERT_TRUE(c.has_value()) << id;
+            EXPECT_EQ(c->group, g.group);
+            EXPECT_EQ(c->value, v);
+            EXPECT_EQ(DeviceCommand(g.group, std::uint16_t(v)), id);
+        }
+    }
+    EXPECT_EQ(ids.size(), 30u + 32u + 31u);
+    // The first ids are those of the three ranges 800, 810, 820.
+    EXPECT_EQ(m.input[9].id, 809);
+    EXPECT_EQ(m.monitor[9].id, 819);
+    EXPECT_EQ(m.output[9].id, 829);
+    EXPECT_EQ(m.input[10].id, CM_DEVINP_MORE + 10);
+    EXPECT_EQ(m.deviceInp, 29);
+    // Ids that are no device command.
+    for (int id : {0, 799, 830, CM_DEVINP_MORE, CM_DEVINP_MORE + 9, CM_DEVOUT_MORE + DEVICE_VALUES_MAX, CM_FILENEW})
+        EXPECT_FALSE(DeviceChoiceOf(id).has_value()) << id;
 }
 
 TEST(DeviceMenu, LastInputIsChosen)

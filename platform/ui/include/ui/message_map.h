@@ -32,6 +32,9 @@ public:
     template <class T, class F> TMessageMap& Message(unsigned msg, F T::*fn) { return Add(Kind::Message, static_cast<int>(msg), Bind<T>(fn)); }
     /// Binds menu, accelerator or button command `id` (a button click arrives as its command).
     template <class T, class F> TMessageMap& Command(int id, F T::*fn) { return Add(Kind::Command, id, Bind<T>(fn)); }
+    /// Binds the commands first .. last (inclusive) to one handler, which reads TMessage::Id
+    /// (menus built at run time, such as a list of devices).
+    template <class T, class F> TMessageMap& Commands(int first, int last, F T::*fn) { return Add(Kind::Command, first, Bind<T>(fn), last); }
     /// Binds every notification of control `id` (TMessage::Code tells which).
     template <class T, class F> TMessageMap& Notify(int id, F T::*fn) { return Add(Kind::Notify, id, Bind<T>(fn)); }
 
@@ -41,7 +44,8 @@ public:
 private:
     struct Entry {
         Kind kind;
-        int number;
+        int number;  ///< the first number bound
+        int last;    ///< the last number bound (== number but for Commands)
         Handler handler;
     };
 
@@ -53,7 +57,8 @@ private:
         else
             return [fn](TWindow& w, TMessage&) { (static_cast<T&>(w).*fn)(); };
     }
-    TMessageMap& Add(Kind kind, int number, Handler handler);
+    TMessageMap& Add(Kind kind, int number, Handler handler, int last);
+    TMessageMap& Add(Kind kind, int number, Handler handler) { return Add(kind, number, std::move(handler), number); }
 
     const TMessageMap* base_;
     std::vector<Entry> entries_;

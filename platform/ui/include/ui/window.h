@@ -50,6 +50,10 @@ public:
     HWND Handle() const { return hwnd_; }
     /// The live window object of `hwnd`, or null.
     static TWindow* FromHandle(HWND hwnd);
+    /// The live window object at address p, or null; never reads *p, so p may be a window that
+    /// was destroyed and deleted. (A later window may reuse the address: keep a TWindowRef to
+    /// follow one window over time.)
+    static TWindow* FromAddress(const void* p);
     TWindow* Parent() const { return parent_; }
     int GetId() const { return Attr.Id; }
     const std::vector<TWindow*>& Children() const { return children_; }
