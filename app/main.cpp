@@ -1,6 +1,7 @@
 // The program's entry point: a command-line mode when one is asked for; otherwise the
 // windows, after checking that there is a display to show them on.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cli/command_line.h"
@@ -8,19 +9,42 @@
 #include "mm/devices.h"
 #include "frame/paths.h"
 #include "frame/seq_app.h"
+#include "ui/application.h"
 #include "ui/display_check.h"
+
+namespace {
+
+constexpr int kNoDisplay = 2;  ///< exit status without a usable display
+
+// The one line for a display that cannot be used, each remedy said once.
+void ReportNoDisplay(const std::string& problem)
+{
+    std::fprintf(stderr,
+                 "zelmora: %s. Start it on a desktop, under xvfb-run or with QT_QPA_PLATFORM=offscreen, "
+                 "or use a command-line mode such as 'zelmora --listing FILE'.\n",
+                 problem.c_str());
+}
+
+// The toolkit could not use the display after all (it passed the check): the same line and
+// status, instead of the toolkit's abort and core dump.
+[[noreturn]] void ToolkitCannotStart(const std::string& problem)
+{
+    ReportNoDisplay(problem);
+    std::fflush(stderr);
+    std::_Exit(kNoDisplay);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     if (IsCommandLineMode(argc, argv)) return RunCommandLineMode(argc, argv);
     const std::string problem = CheckDisplay();
     if (!problem.empty()) {
-        std::fprintf(stderr,
-                     "zelmora: %s. Start it on a desktop, under xvfb-run, or use a command-line mode "
-                     "such as 'zelmora --listing FILE'.\n",
-                     problem.c_str());
-        return 2;
+        ReportNoDisplay(problem);
+        return kNoDisplay;
     }
+    TApplication::SetStartFailureHandler(&ToolkitCannotStart);
     int status;
     {
         TSeqApplication app(argc, argv, ResourceDirectory());

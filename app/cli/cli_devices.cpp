@@ -1,7 +1,10 @@
 // --devices, and the checking of the device selections the other modes are given.
 #include "cli/cli_devices.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "cli/cli_io.h"
@@ -25,6 +28,32 @@ TDeviceMenuModel Menu()
     return BuildDeviceMenu(inputs, hasMapper ? &mapper : nullptr, outputs);
 }
 
+// Why no device at all was found, and what to do: one line. The built-in synth needs a
+// SoundFont (looked for as the synth does) and an audio output or ZELMORA_AUDIO_WAV; the other
+// devices are the ports of the ALSA sequencer (/dev/snd/seq) or of a running JACK server.
+std::string NoDevicesLine()
+{
+    std::string why;
+    const char* font = std::getenv("ZELMORA_SOUNDFONT");
+    bool hasFont = font && *font && ::access(font, R_OK) == 0;
+    if (!font || !*font)
+        for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
+            hasFont = hasFont || ::access(p, R_OK) == 0;
+    if (!hasFont)
+        why = "the built-in synth has no SoundFont";
+    else if (const char* wav = std::getenv("ZELMORA_AUDIO_WAV"); wav && *wav)
+        why = "the built-in synth cannot write its WAV file";
+    else
+        why = "the built-in synth found no audio output";
+    why += ::access("/dev/snd/seq", F_OK) == 0 ? ", the ALSA sequencer has no ports" : ", there is no ALSA sequencer";
+    why += ", and no JACK server is running";
+    std::string todo = "start a JACK server (for example 'jackd -d dummy &') or set ZELMORA_AUDIO_WAV=FILE.wav "
+                       "to hear the built-in synth in a file";
+    if (!hasFont)
+        todo = "install a SoundFont (Debian package timgm6mb-soundfont) or set ZELMORA_SOUNDFONT, then " + todo;
+    return "no MIDI devices found: " + why + "; " + todo;
+}
+
 bool HasItem(const std::vector<TDeviceItem>& items, int id)
 {
     for (const TDeviceItem& it : items)
@@ -34,7 +63,7 @@ bool HasItem(const std::vector<TDeviceItem>& items, int id)
 }
 
 // One option's selection: the default when absent; false (reported) when it names no device.
-bool Pick(const TCliArgs& args, const char* option, const std::vector<TDeviceItem>& items, int base,
+bool Pick(const TCliArgs& args, const char* option, const std::vector<TDeviceItem>& items, TDeviceGroup group,
           std::uint16_t fallback, std::uint16_t& value)
 {
     const auto it = args.options.find(option);
@@ -43,7 +72,7 @@ bool Pick(const TCliArgs& args, const char* option, const std::vector<TDeviceIte
         return true;
     }
     int n = 0;
-    if (!CliNumber(it->second, n) || n > 0xFFFE || !HasItem(items, base + n)) {
+    if (!CliNumber(it->second, n) || n >= DEVICE_VALUES_MAX || !HasItem(items, DeviceCommand(group, std::uint16_t(n)))) {
         CliError(std::string(option).substr(2) + " " + it->second +
                  ": no such device (zelmora --devices lists them)");
         return false;
@@ -58,9 +87,12 @@ int CliDevices(const TCliArgs&)
 {
     const TDeviceMenuModel m = Menu();
     for (const TDeviceItem& it : m.output)
-        std::printf("output %d %s\n", it.id - CM_DEVOUT, it.name.c_str());
+        std::printf("output %d %s\n", int(DeviceChoiceOf(it.id)->value), it.name.c_str());
     for (const TDeviceItem& it : m.input)
-        std::printf("input %d %s\n", it.id - CM_DEVINP, it.name.c_str());
+        std::printf("input %d %s\n", int(DeviceChoiceOf(it.id)->value), it.name.c_str());
+    // An empty list is an answer too, but a new user needs to hear why and what to do.
+    if (m.output.empty() && m.input.empty())
+        CliError(NoDevicesLine());
     return std::fflush(stdout) == 0 ? 0 : cli_exit::kIoError;
 }
 
@@ -72,8 +104,8 @@ bool CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen)
                  "ZELMORA_AUDIO_WAV)");
         return false;
     }
-    if (!Pick(args, "--output", m.output, CM_DEVOUT, m.defaultOut, chosen.out) ||
-        !Pick(args, "--monitor", m.monitor, CM_DEVMON, m.deviceMon, chosen.mon))
+    if (!Pick(args, "--output", m.output, TDeviceGroup::Output, m.defaultOut, chosen.out) ||
+        !Pick(args, "--monitor", m.monitor, TDeviceGroup::Monitor, m.deviceMon, chosen.mon))
         return false;
     if (!needInput)
         return true;
@@ -81,7 +113,7 @@ bool CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen)
         CliError("no MIDI input device (zelmora --devices lists them)");
         return false;
     }
-    return Pick(args, "--input", m.input, CM_DEVINP, m.deviceInp, chosen.in);
+    return Pick(args, "--input", m.input, TDeviceGroup::Input, m.deviceInp, chosen.in);
 }
 
 std::string CliOutputName(std::uint16_t n)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli_modes.h"
+#include "songcore/version.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ void PrintUsage(std::FILE* to)
     std::fprintf(to, "usage: zelmora [FILE]\n");
     for (const TMode& m : kModes)
         std::fprintf(to, "       zelmora %s\n", m.usage);
+    std::fprintf(to, "       zelmora --version\n       zelmora --help\n");
+    std::fprintf(to, "Without a mode it opens its windows (and FILE). The manual page zelmora(1) tells more.\n");
 }
 
 bool TakesValue(const TMode& m, const std::string& option)
@@ -47,9 +50,16 @@ bool IsCommandLineMode(int argc, char** argv) { return argc > 1 && std::strncmp(
 int RunCommandLineMode(int argc, char** argv)
 {
     const std::string mode = argv[1];
-    if (mode == "--help") {
-        PrintUsage(stdout);
-        return 0;
+    if (mode == "--help" || mode == "--version") {
+        if (argc > 2) {
+            std::fprintf(stderr, "zelmora: %s takes no arguments\n", mode.c_str());
+            return cli_exit::kUsage;
+        }
+        if (mode == "--help")
+            PrintUsage(stdout);
+        else // the program's version, then that of the song library it loaded
+            std::printf("zelmora %s (songcore %s)\n", ZELMORA_VERSION, SongcoreVersion());
+        return std::fflush(stdout) == 0 ? 0 : cli_exit::kIoError;
     }
     for (const TMode& m : kModes) {
         if (mode != m.name)

@@ -5,7 +5,9 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/hooks.h"
 #include "core/message.h"
@@ -18,6 +20,54 @@
 namespace {
 
 TApplication* current = nullptr;
+void (*startFailure)(const std::string&) = nullptr;
+
+// While the toolkit starts: its messages are held back (a failed start then shows only the
+// program's one line), and a fatal one — the toolkit cannot use the display — goes to the
+// start-failure handler instead of aborting with a core dump.
+struct THeldMessage {
+    QtMsgType type;
+    QString text;
+};
+std::vector<THeldMessage>* heldMessages = nullptr;
+
+std::string StartProblem()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const std::string name = platform ? platform : "";
+    const char* display = std::getenv("DISPLAY");
+    if ((name.empty() || name.rfind("xcb", 0) == 0) && display && *display)
+        return std::string("no display: cannot connect to the X server of DISPLAY=\"") + display + "\"";
+    return "no display: the window system" + (name.empty() ? std::string() : " \"" + name + "\"") +
+           " cannot be used";
+}
+
+void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        const std::string problem = StartProblem();
+        if (startFailure) startFailure(problem);
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        std::_Exit(2);
+    }
+    if (heldMessages) heldMessages->push_back({type, text});
+}
+
+std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv)
+{
+    std::vector<THeldMessage> held;
+    heldMessages = &held;
+    const QtMessageHandler previous = qInstallMessageHandler(&StartMessages);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    heldMessages = nullptr;
+    // Started after all: what the toolkit said meanwhile is shown as usual.
+    for (const THeldMessage& m : held) {
+        if (previous) previous(m.type, QMessageLogContext(), m.text);
+        else std::fprintf(stderr, "%s\n", m.text.toLocal8Bit().constData());
+    }
+    return app;
+}
 std::atomic<HWND> beepTarget{0};
 constexpr unsigned kBeepMessage = 1;  // to the application's own handle
 
@@ -63,7 +113,7 @@ TApplication::TApplication(const std::string& name, int& argc, char** argv, cons
     : name_(name)
 {
     current = this;
-    if (!QApplication::instance()) ownedApp_ = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) ownedApp_ = StartToolkit(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(name));
     std::string dir = resourceDir;
     if (dir.empty())
@@ -95,6 +145,8 @@ TApplication::~TApplication()
 }
 
 TApplication* TApplication::Current() { return current; }
+
+void TApplication::SetStartFailureHandler(void (*handler)(const std::string& problem)) { startFailure = handler; }
 
 bool TApplication::LoadAccelerators(const std::string& name)
 {

@@ -56,8 +56,7 @@ std::string CheckX11()
 {
     const std::string name = Env("DISPLAY");
     if (name.empty())
-        return "no display: DISPLAY is not set (start it inside a desktop session, under xvfb-run, "
-               "or with QT_QPA_PLATFORM=offscreen)";
+        return "no display: DISPLAY is not set";
     const TXDisplayName d = ParseXDisplayName(name);
     if (!d.valid) return "no display: DISPLAY=\"" + name + "\" is not a valid X display name";
     bool ok;

@@ -26,6 +26,11 @@ public:
 
     /// The application object of the process, or null.
     static TApplication* Current();
+    /// Called, instead of the toolkit's abort with a core dump, when the toolkit cannot start
+    /// on the display (one that passed CheckDisplay but went away, or is no X server after all);
+    /// `problem` reads like CheckDisplay's answer. The handler ends the process; when it
+    /// returns, the process ends with status 2. Set it before constructing the application.
+    static void SetStartFailureHandler(void (*handler)(const std::string& problem));
     const std::string& Name() const { return name_; }
 
     /// Loads accelerator table `name` as the application's one table.

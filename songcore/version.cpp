@@ -1,0 +1,3 @@
+#include "songcore/version.h"
+
+const char* SongcoreVersion() { return SONGCORE_VERSION; }
