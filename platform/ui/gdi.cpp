@@ -23,7 +23,13 @@ TFont::TFont(const std::string& face, int height, int width, bool bold)
     if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
         font_ = std::make_unique<QFont>(family);
     } else {
-        font_ = std::make_unique<QFont>(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        // A face this machine lacks is drawn in a fixed-width face: DejaVu Sans Mono (the
+        // install script installs fonts-dejavu-core) whatever the machine's default monospace
+        // is, so that every machine draws the same; else that default.
+        static const QString kFixedFace = QStringLiteral("DejaVu Sans Mono");
+        if (QFontDatabase::families().contains(kFixedFace)) font_ = std::make_unique<QFont>(kFixedFace);
+        else font_ = std::make_unique<QFont>(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        font_->setStyleHint(QFont::TypeWriter);
         fallback_ = true;
     }
     font_->setPixelSize(height > 0 ? height : 12);

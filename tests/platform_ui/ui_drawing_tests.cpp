@@ -3,6 +3,7 @@
 // monochrome bitmaps; fonts with a fixed-width fallback; scrolling by units and automatic
 // scrolling while the mouse is held outside.
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -153,7 +154,14 @@ private slots:
     {
         const TFont missing("David", 8, 8);
         QVERIFY(missing.IsFallback());
-        QVERIFY(QFontInfo(missing.Qt()).fixedPitch());
+        // Fixed width is what the panes rely on (columns of text): every character advances
+        // alike. (Qt's fixedPitch() says false for some fixed-width faces, Noto Sans Mono.)
+        const QFontMetrics fm(missing.Qt());
+        for (QChar c : QStringLiteral("iWm0 #.:C"))
+            QVERIFY2(fm.horizontalAdvance(c) == fm.horizontalAdvance(QLatin1Char('x')), QString(c).toUtf8().constData());
+        QVERIFY(fm.horizontalAdvance(QStringLiteral("C# 12")) == 5 * fm.horizontalAdvance(QLatin1Char('x')));
+        // The face the install script installs, whatever this machine's default monospace is.
+        QCOMPARE(missing.Family(), std::string("DejaVu Sans Mono"));
         QCOMPARE(missing.Qt().pixelSize(), 8);
         const TFont present("DejaVu Sans", 12);
         QVERIFY(!present.IsFallback());
