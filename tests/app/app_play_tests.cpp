@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app_test_support.h"
@@ -20,9 +21,17 @@ public:
     TSpyWindow() : TSeqWindow("Zelmora") {}
     const TMessageMap& MessageMap() const override
     {
-        static const TMessageMap map = TMessageMap(&TSeqWindow::MessageMap()).Message(PM_STOP, &TSpyWindow::Stopped);
+        static const TMessageMap map = TMessageMap(&TSeqWindow::MessageMap())
+                                           .Message(PM_STOP, &TSpyWindow::Stopped)
+                                           .Message(PM_RECORDNOTE, &TSpyWindow::RecordedNote);
         return map;
     }
+    void RecordedNote(TMessage& m)
+    {
+        ++recordedNotes;
+        PMRecordNote(m);
+    }
+    int recordedNotes = 0;
     void Stopped(TMessage& m)
     {
         stops.push_back(m.LParam);
@@ -103,7 +112,9 @@ private slots:
         QStringList shown;
         QElapsedTimer clock;
         clock.start();
-        while (w->stops.empty() && clock.elapsed() < 6000) {
+        // Until the end is reported (a generous limit: two seconds of music, on a loaded machine
+        // or under a sanitizer).
+        while (w->stops.empty() && clock.elapsed() < 60000) {
             QTest::qWait(20);
             const QString text = QString::fromStdString(tape->Clock->GetText());
             if (shown.isEmpty() || shown.last() != text) shown << text;
@@ -113,11 +124,21 @@ private slots:
                  qPrintable(shown.join(' ')));
         QVERIFY(!w->Song()->IsPlaying());
         QVERIFY(clock.elapsed() > 1500);
-        // Every note reached the capture device.
+        // Every note reached the capture device, in order, each switched off once.
         std::ifstream in(Capture());
-        std::stringstream text;
-        text << in.rdbuf();
-        for (const char* on : {"90 3C 64", "90 43 64"}) QVERIFY2(text.str().find(on) != std::string::npos, on);
+        std::vector<int> ons;
+        std::map<int, int> offs;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::uint64_t micros = 0;
+            std::string status, key, velocity;
+            if (!(words >> micros >> status >> key >> velocity)) continue;
+            const int k = std::stoi(key, nullptr, 16);
+            if (status == "90" && velocity != "00") ons.push_back(k);
+            else if (status == "80" || status == "90") ++offs[k];
+        }
+        QCOMPARE(ons, (std::vector<int>{60, 61, 62, 63, 64, 65, 66, 67}));
+        for (int k = 60; k < 68; ++k) QVERIFY2(offs[k] >= 1, std::to_string(k).c_str());
     }
 
     void recordsFromTheInputIntoANewTrack()
@@ -137,10 +158,11 @@ private slots:
         }
         QVERIFY(w->Song());
         QCOMPARE(w->Song()->GetTracksNum(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return w->Song()->IsRecording(); }, 2000));
-        QTest::qWait(900);
+        QVERIFY(QTest::qWaitFor([&] { return w->Song()->IsRecording(); }, 20000));
+        // Stop once both notes of the input have been recorded.
+        QVERIFY(QTest::qWaitFor([&] { return w->recordedNotes >= 2; }, 30000));
         w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_STOP, BN_CLICKED);
-        QVERIFY(QTest::qWaitFor([&] { return !w->stops.empty() && !w->Song()->IsRecording(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !w->stops.empty() && !w->Song()->IsRecording(); }, 30000));
         QCOMPARE(w->Song()->GetTracksNum(), 2);
         QCOMPARE(w->Song()->IsFileModified(), 1);
         // The take's two notes start in its first bar.

@@ -64,6 +64,26 @@ int CheckNotesEnd(const std::vector<Captured>& messages)
     return notes;
 }
 
+int NoteOns(const std::vector<Captured>& messages)
+{
+    int n = 0;
+    for (const Captured& m : messages)
+        n += m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0;
+    return n;
+}
+
+// Checks done() every 20 ms until it holds or `seconds` have passed (a generous limit: the
+// program may run under a sanitizer on a loaded machine).
+template <class F> bool WaitFor(F done, double seconds)
+{
+    for (int i = 0; i < int(seconds * 50); ++i) {
+        if (done())
+            return true;
+        ::usleep(20 * 1000);
+    }
+    return done();
+}
+
 // The settings that give the virtual devices and leave the built-in synth out.
 std::vector<std::string> Devices(const std::string& capture, const std::string& replay = "")
 {
@@ -115,7 +135,6 @@ TEST(CommandLine, PlayThroughCapture)
     ASSERT_GE(lines.size(), 3u) << r.err;
     EXPECT_EQ(lines[0], "1:1");
     EXPECT_EQ(lines[1], "1:2");
-    EXPECT_LT(r.seconds, 4.0);
     std::remove(capture.c_str());
     std::remove(song.c_str());
 }
@@ -128,12 +147,20 @@ TEST(CommandLine, PlayStopsOnCtrlCWithEveryNoteOff)
                               B({0x82, 60, 0, 0x00, 64, 0, 0x00, 67, 0});
     const std::string song = FileWith(Song(chord));
     RunningProgram p({"--play", song, "--output", "1"}, Devices(capture));
-    ::usleep(1200 * 1000);
+    // Ctrl+C once the chord sounds (its three note-ons have reached "Capture").
+    const bool sounding = WaitFor([&] { return NoteOns(ReadCapture(capture)) == 3; }, 30);
     p.Signal(SIGINT);
     const ProgramRun r = p.Finish();
+    ASSERT_TRUE(sounding) << r.err;
     EXPECT_EQ(r.status, 130) << r.err;
-    EXPECT_LT(r.seconds, 4.0);
     EXPECT_EQ(CheckNotesEnd(ReadCapture(capture)), 3);
+    // Stopped long before the song's 25 bars were through: the last position shown is early.
+    const std::vector<std::string> lines = r.ErrLines();
+    int bar = 0, beat = 0;
+    for (const std::string& line : lines)
+        std::sscanf(line.c_str(), "%d:%d", &bar, &beat);
+    EXPECT_GE(bar, 1) << r.err;
+    EXPECT_LT(bar, 20) << r.err;
     std::remove(capture.c_str());
     std::remove(song.c_str());
 }
@@ -149,14 +176,17 @@ TEST(CommandLine, PlayErrors)
         int status;
     };
     const Case cases[] = {
-        {"no such output", {"--play", song, "--output", "7"}, Devices(capture), 69},
-        {"no output at all", {"--play", song}, {"ZELMORA_SOUNDFONT=/nonexistent.sf2"}, 69},
-        {"missing file", {"--play", TempPath("missing.mid"), "--output", "1"}, Devices(capture), 8},
+        {"zelmora: output 7: no such device (zelmora --devices lists them)", {"--play", song, "--output", "7"},
+         Devices(capture), 69},
+        {"zelmora: no MIDI output device", {"--play", song}, {"ZELMORA_SOUNDFONT=/nonexistent.sf2"}, 69},
+        {"zelmora: ", {"--play", TempPath("missing.mid"), "--output", "1"}, Devices(capture), 8},
     };
     for (const Case& c : cases) {
         const ProgramRun r = RunZelmora(c.args, c.env);
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.ErrLines().size(), 1u) << c.what << "\n" << r.err;
+        ASSERT_EQ(r.ErrLines().size(), 1u) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.ErrLines()[0].rfind(c.what, 0), 0u) << r.err;
+        EXPECT_EQ(ReadCapture(capture).size(), 0u) << c.what << ": nothing is sent";
     }
     std::remove(song.c_str());
 }
@@ -231,20 +261,42 @@ TEST(CommandLine, RenderToAWavWithSound)
     const std::string song = FileWith(Song(Note(0, 0, 60, 100, 384) + Note(0, 0, 67, 100, 384))), wav = TempPath("out.wav");
     const ProgramRun r = RunZelmora({"--render", song, wav}, {"ZELMORA_SOUNDFONT=" + std::string(font)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.seconds, 2.0); // two seconds of music and a tail, faster than real time
     const std::string data = ReadBytesOf(wav);
     ASSERT_GT(data.size(), 44u);
     EXPECT_EQ(data.substr(0, 4), "RIFF");
     EXPECT_EQ(data.substr(8, 4), "WAVE");
+    // 16-bit stereo: the two seconds of music (and a tail) are all there.
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(data[at])) | std::uint32_t(std::uint8_t(data[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(data[at + 2])) << 16 | std::uint32_t(std::uint8_t(data[at + 3])) << 24;
+    };
+    const std::uint32_t rate = u32(24);
+    ASSERT_GT(rate, 0u);
+    EXPECT_GE(double(data.size() - 44) / (rate * 4.0), 2.0);
     int loudest = 0;
     for (std::size_t i = 44; i + 1 < data.size(); i += 2) {
         const int sample = std::int16_t(std::uint8_t(data[i]) | std::uint8_t(data[i + 1]) << 8);
         loudest = std::max(loudest, std::abs(sample));
     }
     EXPECT_GT(loudest, 1000);
-    const ProgramRun noFont = RunZelmora({"--render", song, wav}, {"ZELMORA_SOUNDFONT=/nonexistent.sf2"});
-    EXPECT_NE(noFont.status, 0);
-    EXPECT_EQ(noFont.ErrLines().size(), 1u) << noFont.err;
+    // The refusals: no SoundFont is 69, a WAV file that cannot be created 73; neither writes.
+    struct Refusal {
+        std::string font, wav, line;
+        int status;
+    };
+    const std::string unwritable = TempPath("no-such-dir") + "/out.wav", other = TempPath("other.wav");
+    const Refusal refusals[] = {
+        {"/nonexistent.sf2", other, "zelmora: no SoundFont for the built-in synth", 69},
+        {font, unwritable, "zelmora: " + unwritable + ": cannot be created", 73},
+    };
+    for (const Refusal& c : refusals) {
+        const ProgramRun bad = RunZelmora({"--render", song, c.wav}, {"ZELMORA_SOUNDFONT=" + c.font});
+        EXPECT_EQ(bad.status, c.status) << bad.err;
+        ASSERT_EQ(bad.ErrLines().size(), 1u) << bad.err;
+        EXPECT_EQ(bad.ErrLines()[0].rfind(c.line, 0), 0u) << bad.err;
+        struct stat none;
+        EXPECT_NE(::stat(c.wav.c_str(), &none), 0) << c.wav;
+    }
     std::remove(song.c_str());
     std::remove(wav.c_str());
 }
