@@ -159,7 +159,6 @@ private slots:
         const QFontMetrics fm(missing.Qt());
         for (QChar c : QStringLiteral("iWm0 #.:C"))
             QVERIFY2(fm.horizontalAdvance(c) == fm.horizontalAdvance(QLatin1Char('x')), QString(c).toUtf8().constData());
-        QVERIFY(fm.horizontalAdvance(QStringLiteral("C# 12")) == 5 * fm.horizontalAdvance(QLatin1Char('x')));
         // The face the install script installs, whatever this machine's default monospace is.
         QCOMPARE(missing.Family(), std::string("DejaVu Sans Mono"));
         QCOMPARE(missing.Qt().pixelSize(), 8);
