@@ -61,18 +61,17 @@ Ticks TSong::RecordTick(std::uint32_t millis) const
     return result < double(kNeverTicks - 1) ? static_cast<Ticks>(result) : kNeverTicks - 1;
 }
 
-void TSong::ArmTimer(Ticks next)
+bool TSong::ArmTimer(Ticks next)
 {
     // nTime first: once armed, the step may run at once on the timer thread.
     nTime = next;
     mm::Timer& timer = mm::GetTimer();
     const mm::TimerId id = timer.SetEventAt(TickDeadline(next), &engine::TimerThunk, nullptr);
-    if (id == 0) {
-        TimerRunning = false; // nothing will run: Pause and Stop act at once
-        return;
-    }
+    if (id == 0)
+        return false;
     // Keep the newest id: a step that already re-armed must not be overwritten by this one.
     std::uint32_t current = wTimerID.load();
     while ((current == 0 || current < id) && !wTimerID.compare_exchange_weak(current, id)) {
     }
+    return true;
 }

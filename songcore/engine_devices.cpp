@@ -77,12 +77,12 @@ void TSong::ShutDownEngine()
     KillReq = true;
     mm::Timer& timer = mm::GetTimer();
     // A timer swapped out from under a running song would never answer: give up after 2 s.
-    for (int tries = 0; TimerRunning && tries < 20000; ++tries) {
+    for (int tries = 0; IsTimerRunning() && tries < 20000; ++tries) {
         if (timer.Kill(wTimerID.load()))
             break;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    TimerRunning = false;
+    wTransport.store(0);
     if (wTimerRes) {
         timer.EndPeriod(wTimerRes);
         wTimerRes = 0;
@@ -92,6 +92,7 @@ void TSong::ShutDownEngine()
     if (hMidiOut) {
         for (int i = 1; i <= nNoteOff; ++i)
             npMidiOff[i]->PlayOff();
+        SendSustain(0);
         delete hMidiOut;
         hMidiOut = nullptr;
     }

@@ -26,6 +26,18 @@ int TSong::MidiOutMessage(mm::MidiOut* out, int status, int channel, int data1, 
     return 0;
 }
 
+void TSong::SendSustain(int value)
+{
+    if (!hMidiOut)
+        return;
+    for (int ch = 0; ch < 16; ++ch) {
+        if (!(wSustainDown & (1u << ch)))
+            continue;
+        const std::uint8_t message[3] = {std::uint8_t(0xB0 | ch), std::uint8_t(kSustainPedal), std::uint8_t(value & 0x7F)};
+        hMidiOut->Send(message, 3);
+    }
+}
+
 void TEvent::PlayOn()
 {
 }
@@ -63,7 +75,13 @@ void TCtrl::PlayOn()
     if (!track)
         return;
     TSong* song = track->GetSong();
-    song->MidiOutMessage(song->GetMidiOut(), d1, track->GetChannel() - 1, d2, d3);
+    const int channel = track->GetChannel() - 1;
+    song->MidiOutMessage(song->GetMidiOut(), d1, channel, d2, d3);
+    // The pedal state of the play output, so that a stop or pause can lift it.
+    if ((d1 & 0xF0) == 0xB0 && d2 == TSong::kSustainPedal) {
+        const auto bit = static_cast<std::uint16_t>(1u << (channel & 0x0F));
+        song->wSustainDown = d3 >= 64 ? std::uint16_t(song->wSustainDown | bit) : std::uint16_t(song->wSustainDown & ~bit);
+    }
 }
 
 void TInitTrack::PlayOn()

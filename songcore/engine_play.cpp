@@ -11,6 +11,10 @@
 
 int TSong::SetUpPlay(unsigned short wDevOut)
 {
+    // A second start while playing (a master-loop restart and a Play click arriving together)
+    // must not rebuild the tables or close the output under the running step.
+    if (IsTimerRunning())
+        return 0;
     PlayingSong = this;
     ReleaseRetired();
     wDeviceOut = wDevOut;
@@ -23,6 +27,7 @@ int TSong::SetUpPlay(unsigned short wDevOut)
         epMidiOn[i] = npLatestTime;
     delete hMidiOut; // a paused run set up again: its output goes first
     hMidiOut = nullptr;
+    wSustainDown = 0;
     int error = 0;
     hMidiOut = mm::Devices().OpenOutput(int(wDeviceOut) - 1, &error).release();
     nOutputError = hMidiOut ? 0 : error;
@@ -50,6 +55,8 @@ void TSong::PushMidiOn(TEvent* e)
 
 int TSong::Play()
 {
+    if (IsTimerRunning())
+        return 1; // already playing
     if (nActiveTracks > 0 || RECORDING) {
         Resume();
         return 1;
@@ -62,11 +69,8 @@ int TSong::Play()
 
 void TSong::Resume()
 {
-    if (TimerRunning)
+    if (IsTimerRunning())
         return;
-    INTERRUPT = 0;
-    PRGCHNG = 0;
-    STOPREQ = 0;
     PAUSING = 0;
     PLAYING = 1;
     KillReq = false;
@@ -77,6 +81,7 @@ void TSong::Resume()
 
     const Ticks now = nTime;
     Ticks next = epMidiOn[1]->GetRealStart();
+    SendSustain(127); // a pause lifted the pedal the song held down
     if (nNoteOff > 0) {
         for (int i = 1; i <= nNoteOff; ++i) {
             engine::Post(this, PM_NOTE, now / nBarLength, reinterpret_cast<LPARAM>(npMidiOff[i]));
@@ -89,8 +94,13 @@ void TSong::Resume()
     if (RECORDING)
         FirstEvent = 0;
     wTimerID = 0;
-    TimerRunning = true;
-    ArmTimer(next);
+    // The run begins; earlier requests are dropped (a program change made while paused goes
+    // out at the track's next start).
+    wTransport.store(TIMER_RUN);
+    if (!ArmTimer(next)) {
+        nTime = now;
+        EndTimerRun(true); // no timer: the notes just switched on go off, PM_STOP is posted
+    }
 }
 
 void TSong::MidiOutOn()

@@ -1,9 +1,10 @@
 // The program's transport requests: pause, stop and program change. While the timer runs, a
-// request is handed to the timer step through the flags (data first, INTERRUPT last) and taken
-// at the next beat; requests are served in the order they were made (a ticket each). While
-// the timer does not run (set up but not started, or it could not be armed) nobody would take
-// a request, so Pause and Stop act at once and no wait can hang. Program's thread (any thread
-// that is not the timer's).
+// request is handed to the timer step through the transport word (data first, then the flags
+// in one compare-and-exchange that fails once the run ended) and taken at the next beat;
+// requests are served in the order they were made (a ticket each). While the timer does not
+// run (set up but not started, paused, stopped) nobody would take a request, so Pause and Stop
+// act at once, on the state the step left: a request is never lost and a run is never ended
+// twice. Program's thread (any thread that is not the timer's).
 #include <chrono>
 #include <thread>
 
@@ -32,36 +33,42 @@ private:
 
 } // namespace
 
-bool TSong::WaitRequestFree()
+TSong::Placed TSong::PlaceRequest(unsigned request, int channel, int program)
 {
     // A beat comes within a beat's time; allow two and a second more before giving up.
     const double beatMs = double(fTickTime.load()) * nDivision;
     const auto limit = std::chrono::steady_clock::now() +
                        std::chrono::microseconds(static_cast<long long>(2000.0 * beatMs) + 1'000'000);
-    while (INTERRUPT) {
-        if (!TimerRunning)
-            return true; // nobody will take the pending one: the new request replaces it
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (;;) {
+        unsigned w = wTransport.load();
+        if (!(w & TIMER_RUN))
+            return Placed::NotRunning;
+        if (w & (INTERRUPT | ENDING)) {
+            // An earlier request waits for its beat, or the run is ending at this moment.
+            if (std::chrono::steady_clock::now() > limit)
+                return Placed::GaveUp;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        // No request is pending, so the step reads no request data now: write it, then publish
+        // it with the flags in one exchange that fails if the run ended meanwhile.
+        if (request & PRGCHNG) {
+            nChannelChng = channel;
+            nProgramChng = program;
+        }
+        if (wTransport.compare_exchange_weak(w, w | request))
+            return Placed::Taken;
     }
-    return true;
 }
 
 void TSong::Pause()
 {
     RequestTurn turn(nRequestTicket, nRequestServing);
-    if (PLAYING && TimerRunning) {
-        if (!WaitRequestFree() || !PLAYING || !TimerRunning)
-            return;
-        INTERRUPT = 1;
-        // The run may have ended just before: then nobody takes the request.
-        if (!TimerRunning)
-            INTERRUPT = 0;
+    if (PlaceRequest(INTERRUPT) != Placed::NotRunning)
         return;
-    }
+    // The timer does not run: act on the state the last run left.
     if (PLAYING) {
-        STOPREQ = 0;
+        wTransport.fetch_and(~STOPREQ);
         StopNotes(); // set up but not started: paused at once
         return;
     }
@@ -76,16 +83,11 @@ void TSong::Pause()
 void TSong::Stop()
 {
     RequestTurn turn(nRequestTicket, nRequestServing);
-    if (PLAYING && TimerRunning && WaitRequestFree() && PLAYING && TimerRunning) {
-        STOPREQ = 1;
-        INTERRUPT = 1;
-        if (TimerRunning)
-            return;
-        INTERRUPT = 0; // the run ended before taking it: act on the state it left
-    }
-    if (PLAYING && !TimerRunning) {
-        STOPREQ = 1;
-        StopNotes();
+    if (PlaceRequest(INTERRUPT | STOPREQ) != Placed::NotRunning)
+        return;
+    if (PLAYING) {
+        wTransport.fetch_or(STOPREQ);
+        StopNotes(); // set up but not started, or the timer could not be armed
         return;
     }
     if (PAUSING) {
@@ -102,11 +104,7 @@ void TSong::SetChannelProgram(int ch, int program)
     Program[ch] = program;
     if (!IsPlaying())
         return;
+    // While paused nobody takes it: the program goes out at the track's next start.
     RequestTurn turn(nRequestTicket, nRequestServing);
-    if (PLAYING && TimerRunning && !WaitRequestFree())
-        return;
-    nChannelChng = ch;
-    nProgramChng = program;
-    PRGCHNG = 1;
-    INTERRUPT = 1;
+    PlaceRequest(INTERRUPT | PRGCHNG, ch, program);
 }

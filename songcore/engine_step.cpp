@@ -36,8 +36,21 @@ extern "C" void TIMERDLL(unsigned id, unsigned msg, unsigned long user, unsigned
 
 void TSong::EndRun()
 {
-    STOPREQ = 1;
     nTime = 0;
+    EndTimerRun(true);
+}
+
+void TSong::EndTimerRun(bool stop)
+{
+    // From here on the program's requests wait for the end of the run and then act on the
+    // state it leaves; one placed just before is seen in w.
+    const unsigned w = wTransport.fetch_or(ENDING);
+    if ((w & (INTERRUPT | STOPREQ)) == (INTERRUPT | STOPREQ))
+        stop = true; // a stop asked for while a pause or the end was on its way
+    if (stop)
+        wTransport.fetch_or(STOPREQ);
+    else
+        wTransport.fetch_and(~STOPREQ);
     StopNotes();
 }
 
@@ -45,7 +58,7 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
 {
     engine::StepScope scope;
     if (KillReq) {
-        TimerRunning = false;
+        wTransport.store(0);
         return;
     }
     const Ticks now = nTime;
@@ -58,15 +71,13 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         if (Metronom)
             MessageBeep();
         nNextUpdate += nDivision;
-        if (INTERRUPT) {
-            if (PRGCHNG) {
+        const unsigned request = wTransport.load();
+        if (request & INTERRUPT) {
+            if (request & PRGCHNG) {
                 MidiOutMessage(hMidiOut, 0xC0, nChannelChng - 1, nProgramChng, 0);
-                PRGCHNG = 0;
-                INTERRUPT = 0;
+                wTransport.fetch_and(~(INTERRUPT | PRGCHNG)); // the program may ask again
             } else {
-                // The request is consumed first, so the program may make the next one.
-                INTERRUPT = 0;
-                StopNotes();
+                EndTimerRun((request & STOPREQ) != 0);
                 return;
             }
         }
@@ -93,7 +104,10 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         return;
     }
     next = std::min(next, nNextUpdate);
-    ArmTimer(next);
+    if (!ArmTimer(next)) {
+        nTime = now; // the timer refused: stopped where it is, nothing left sounding
+        EndTimerRun(true);
+    }
 }
 
 void TSong::StopNotes()
@@ -112,7 +126,12 @@ void TSong::StopNotes()
         RetireInput();
     for (int i = 1; i <= nNoteOff; ++i)
         npMidiOff[i]->PlayOff();
-    const bool stop = STOPREQ;
+    const bool stop = (wTransport.load() & STOPREQ) != 0;
+    // A sustain pedal held down would keep the released notes sounding: lift it. A pause
+    // remembers it, and Resume puts it down again.
+    SendSustain(0);
+    if (stop)
+        wSustainDown = 0;
     const Ticks at = nTime;
     if (stop) {
         RetireOutput();
@@ -121,7 +140,8 @@ void TSong::StopNotes()
         PAUSING = 1;
     }
     PLAYING = 0;
-    TimerRunning = false;
+    // The run is over (requests now act at once on this state); STOPREQ stays until Resume.
+    wTransport.store(stop ? STOPREQ : 0u);
     // Last, so that the program handling it sees the song stopped.
     if (stop)
         engine::Post(this, PM_STOP, 0, at);

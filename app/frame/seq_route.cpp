@@ -43,6 +43,9 @@ void TSeqWindow::PMStart(TMessage& m)
         return;
     }
     TSongEngine& e = SongEngine();
+    // A start that arrives while the song already plays (a master-loop restart and a Play
+    // click posted together) is stale: the first one won.
+    if (e.IsPlaying(*spSong)) return;
     e.SetUpPlay(*spSong, wDeviceOut);
     SetSongRange();
     const TBarBeat p = Position(*spSong, m.LParam);

@@ -127,6 +127,15 @@ private slots:
         QCOMPARE(note1_->Got, (std::vector<TPosted>{{PM_START, 1, 2}}));
     }
 
+    void startWhilePlayingIsIgnored()
+    {
+        e_->playing = true;
+        Post(PM_START, 0, 0);
+        QVERIFY(e_->calls.empty());
+        QVERIFY(note0_->Got.empty() && bars_->Got.empty());
+        e_->playing = false;
+    }
+
     void notesGoToTheirTracksNoteWindowOnly()
     {
         TNote* n1 = s_->GetTrack(1)->AppNewNote(0, 64, 90);

@@ -35,9 +35,10 @@ TEST_F(Start_, InTheMiddleOfTheSongSendsStartingControllersProgramAndSkippedCont
     song.SetChannelProgram(3, 5);
     ASSERT_EQ(Start(480 + 200), 1);
     RunMs(4 * 1000);
-    // Skipped bar 1 by its controller list, bar 2 up to the start by its events; then in time.
+    // Skipped bar 1 by its controller list, bar 2 up to the start by its events; then in time;
+    // the end of the song lifts the sustain pedal the song left down.
     EXPECT_EQ(Sent(), (Strings{"0: B2 07 32", "0: C2 05", "0: B2 0A 10", "0: B2 0A 20", "50: 92 3C 64",
-                               "100: B2 0A 30", "150: 92 3C 00", "280: B2 40 7F"}));
+                               "100: B2 0A 30", "150: 92 3C 00", "280: B2 40 7F", "760: B2 40 00"}));
 }
 
 TEST_F(Start_, LoopingTrackRestartsWithItsProgramUntilStopped)

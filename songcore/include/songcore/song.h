@@ -106,13 +106,17 @@ public:
 
     /// Most notes that can sound at once: one per pitch per track.
     static constexpr int kMaxSounding = kMaxTracks * 128;
+    /// Controller number of the sustain pedal, lifted by every stop and pause.
+    static constexpr int kSustainPedal = 64;
     /// Entries of the next-event table: one per track, index 0 unused, one sentinel above.
     static constexpr int kMidiOnSize = kMaxTracks + 2;
 
     /// Prepares playing from the current time through output selection wDevOut (0: the
-    /// mapper, k: output k - 1): opens it, starts every track. Program thread. Returns 1.
+    /// mapper, k: output k - 1): opens it, starts every track. Program thread. Returns 1; while
+    /// the timer runs (a second start while playing) it does nothing and returns 0.
     int SetUpPlay(unsigned short wDevOut);
     /// Starts the timer when a track takes part or a recording runs; else stops and returns 0.
+    /// While the timer already runs it does nothing and returns 1.
     int Play();
     /// (Re)starts the timer from the current state. Program thread, timer not running.
     void Resume();
@@ -162,8 +166,8 @@ public:
     int GetActiveTracks() const { return nActiveTracks; }
     /// The clock anchor of the current run: wall time in microseconds and the tick it maps.
     void GetPlayAnchor(std::uint64_t& micros, Ticks& tick) const;
-    /// A timer event is armed (or its step runs).
-    bool IsTimerRunning() const { return TimerRunning.load(); }
+    /// A run of the timer is in progress (from Resume until the step that ends it).
+    bool IsTimerRunning() const { return (wTransport.load() & TIMER_RUN) != 0; }
 
     // Recording.
 
@@ -224,13 +228,31 @@ private:
     char acSongName[kNameSize];
     char acCopyWrite[kCopyWriteSize];
 
-    // Engine state (see the engine_*.cpp files). The timer step owns the tables, nNextUpdate
-    // and the tracks' traversal while the timer runs; the program hands requests over through
-    // the flags below, written data first and INTERRUPT last.
-    // Waits until no request is pending (or nobody can take it); false when it gave up.
-    bool WaitRequestFree();
-    // Arms the timer for tick next and sets nTime to it.
-    void ArmTimer(Ticks next);
+    // Engine state (see the engine_*.cpp files). While the timer runs (TIMER_RUN) the timer
+    // step owns the tables, nNextUpdate, hMidiOut, wTimerRes and the tracks' traversal; the
+    // program's thread owns them otherwise and hands requests over through wTransport.
+
+    // The transport word: the request flags and the run of the timer in one atomic, so that a
+    // request is either taken by the step or seen by the program as not taken, never lost.
+    static constexpr unsigned INTERRUPT = 1u << 0; // a request is pending (taken at a beat)
+    static constexpr unsigned STOPREQ = 1u << 1;   // it is a stop (and the run ends as a stop)
+    static constexpr unsigned PRGCHNG = 1u << 2;   // it is a program change
+    static constexpr unsigned TIMER_RUN = 1u << 3; // a run of the timer is in progress
+    static constexpr unsigned ENDING = 1u << 4;    // the step ends the run: no request taken
+    enum class Placed { Taken, NotRunning, GaveUp };
+    // Hands request (INTERRUPT with STOPREQ or PRGCHNG or alone for a pause) to the timer
+    // step; waits while an earlier request is pending or the run is ending. NotRunning: the
+    // timer does not run, the caller acts itself. Program's thread, holding the request turn.
+    Placed PlaceRequest(unsigned request, int channel = 0, int program = 0);
+    // Ends the run of the timer as a stop or a pause (a stop requested meanwhile wins). The
+    // thread that owns the run: the timer step, or Resume when the timer cannot be armed.
+    void EndTimerRun(bool stop);
+    // Sends controller 64 (the sustain pedal) with value on every channel whose pedal the
+    // play output holds down. The run's owner.
+    void SendSustain(int value);
+    friend class TCtrl; // notes the pedal in wSustainDown when it sends controller 64
+    // Arms the timer for tick next and sets nTime to it; false when the timer refused.
+    bool ArmTimer(Ticks next);
     // The timer step's wall-clock deadline of tick t on the current anchor.
     std::uint64_t TickDeadline(Ticks t) const;
     // Takes a new anchor: tick t is at wall time micros, with the tick time now set.
@@ -260,9 +282,8 @@ private:
     int nNoteOff = 0;
     TEvent* epMidiOn[kMidiOnSize] = {};
     TNote* npMidiOff[kMaxSounding + 2] = {};
-    std::atomic<int> INTERRUPT{0};
-    std::atomic<int> STOPREQ{0};
-    std::atomic<int> PRGCHNG{0};
+    std::atomic<unsigned> wTransport{0};
+    std::uint16_t wSustainDown = 0; // channels whose sustain pedal the play output holds down
     std::atomic<int> nChannelChng{0};
     std::atomic<int> nProgramChng{0};
     std::atomic<unsigned> nRequestTicket{0};  // requests are served in ticket order
@@ -279,7 +300,6 @@ private:
     std::atomic<bool> RetiredInput{false};
     unsigned wTimerRes = 0;
     std::atomic<std::uint32_t> wTimerID{0};
-    std::atomic<bool> TimerRunning{false};
     std::atomic<bool> KillReq{false}; // the song is going away: the next step ends the run
     // The clock anchor, published with a sequence count so the input thread reads it whole.
     std::atomic<unsigned> nAnchorSeq{0};
