@@ -54,7 +54,7 @@ void TNote::PlayOn()
     // Velocities above 127 (song volume above 100) are limited to 127.
     const double scaled = double(nVelocity) * track->GetVolume() * song->GetVolume() / 1000.0;
     const int velocity = Clamp(static_cast<int>(scaled), 0, 127);
-    song->MidiOutMessage(song->GetMidiOut(), 0x90, track->GetChannel() - 1, key, velocity);
+    song->MidiOutMessage(song->GetMidiOut(), 0x90, nChannelOn - 1, key, velocity);
 }
 
 void TNote::PlayOff()

@@ -62,6 +62,7 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         return;
     }
     const Ticks now = nTime;
+    const HWND window = hwndMain; // for the posts after the run ended
     // A tempo change takes a new anchor at this tick's time on the old one.
     if (fTickTime.load() != fStepTickTime)
         SetAnchor(TickDeadline(now), now);
@@ -84,12 +85,14 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         if (nSongLength != 0 && now % nSongLength == 0) {
             if (MasterLoop && !RECORDING) {
                 EndRun();
-                engine::Post(this, PM_START, 0, 0);
+                // The run is over: the song may already be set up again or gone; only the
+                // window handle taken before is used.
+                PostMessage(window, PM_START, 0, 0);
                 return;
             }
             if (kNeverTicks - now <= nSongLength) {
                 EndRun();
-                engine::Post(this, PM_REPORT, REPORT_TIMELIMIT, reinterpret_cast<LPARAM>(&engine::kTimeLimitReport));
+                PostMessage(window, PM_REPORT, REPORT_TIMELIMIT, reinterpret_cast<LPARAM>(&engine::kTimeLimitReport));
                 return;
             }
         }
@@ -127,6 +130,7 @@ void TSong::StopNotes()
     for (int i = 1; i <= nNoteOff; ++i)
         npMidiOff[i]->PlayOff();
     const bool stop = (wTransport.load() & STOPREQ) != 0;
+    const HWND window = hwndMain;
     // A sustain pedal held down would keep the released notes sounding: lift it. A pause
     // remembers it, and Resume puts it down again.
     SendSustain(0);
@@ -144,5 +148,5 @@ void TSong::StopNotes()
     wTransport.store(stop ? STOPREQ : 0u);
     // Last, so that the program handling it sees the song stopped.
     if (stop)
-        engine::Post(this, PM_STOP, 0, at);
+        PostMessage(window, PM_STOP, 0, at); // (the song may be set up again or gone by now)
 }

@@ -1,10 +1,21 @@
-// Plays songs on the real timer to the "Capture" device and compares the time every message
-// was sent with its ideal time (the same song played on the fake clock, where every step
-// fires exactly at its deadline). Reports median, p99, maximum and last-message lateness and
-// the process CPU time per second of playback (the engine's timer thread; the main thread
-// sleeps meanwhile).
+// The engine's timing judged against the machine itself. Each song is played on the real timer
+// to the "Capture" device, and the time every message was sent is compared with its ideal time
+// (the same song played on the fake clock, where every step fires exactly at its deadline).
+// Interleaved with those runs, a bare loop at the timer's real-time priority sleeps with
+// clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME) to the same schedule (the distinct ideal
+// times) and measures its own lateness: the best this machine can do. Reported per run:
+// median, p99, maximum of the lateness, and for the engine the CPU time of the process per
+// second of playback (the timer thread and the capture's writer; the main thread sleeps).
 //
-//   bench_engine [--seconds S]   song time per song (default 20; 60 for the figures)
+//   bench_engine [--seconds S] [--runs N] [--drift] [--song FILE.mid]
+//     --seconds S  song time per run (default 20)
+//     --runs N     runs of the engine and of the bare loop per song, interleaved (default 2)
+//     --drift      also plays the real song once from start to end (about 10 minutes) and
+//                  compares the mean lateness of its first and its last minute
+//     --song FILE  the real song (default /usr/share/planetblupi/music/music004.mid)
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -45,21 +56,15 @@ std::string Hex(const std::uint8_t* b, int n)
     return s;
 }
 
-// Microseconds from the start to the song's end (a looping track would play on: the runs
-// are compared up to here and then stopped).
-std::int64_t SongEndMicros(const TSong& song)
-{
-    return static_cast<std::int64_t>(double(song.GetLength()) * song.GetTickTime() * 1000.0);
-}
-
-// The ideal schedule: the song on a fake clock and timer, every step exactly at its deadline.
-// The messages sent while setting up (before the clock starts) are left out and counted.
-std::vector<Message> IdealRun(TSong& song, std::size_t& setup)
+// The ideal schedule: the song on a fake clock and timer, every step exactly at its deadline,
+// up to limitMicros. The messages sent while setting up (before the clock starts) are left
+// out and counted.
+std::vector<Message> IdealRun(TSong& song, std::int64_t limitMicros, std::size_t& setup)
 {
     mm::FakeClock clock;
     mm::FakeTimer timer(clock);
     mm::MidiDevices devices;
-    auto* out = new mm::MemoryOutputDevice("Ideal", 1 << 20);
+    auto* out = new mm::MemoryOutputDevice("Ideal", 1 << 22);
     devices.SetMapper(std::unique_ptr<mm::OutputDevice>(out));
     mm::SetClock(&clock);
     mm::SetTimer(&timer);
@@ -68,11 +73,10 @@ std::vector<Message> IdealRun(TSong& song, std::size_t& setup)
     song.SetUpPlay(0);
     setup = out->Count();
     song.Play();
-    const std::int64_t end = SongEndMicros(song);
     bool stopAsked = false;
     std::uint64_t next;
     while (song.IsPlaying() && timer.NextDeadline(next)) {
-        if (!stopAsked && std::int64_t(next) > end) {
+        if (!stopAsked && std::int64_t(next) > limitMicros) {
             song.Stop();
             stopAsked = true;
         }
@@ -81,7 +85,7 @@ std::vector<Message> IdealRun(TSong& song, std::size_t& setup)
     song.CloseDevices();
     std::vector<Message> result;
     const auto sent = out->Messages();
-    for (std::size_t i = setup; i < sent.size() && std::int64_t(sent[i].micros) < end; ++i)
+    for (std::size_t i = setup; i < sent.size() && std::int64_t(sent[i].micros) < limitMicros; ++i)
         result.push_back({std::int64_t(sent[i].micros), Hex(sent[i].bytes, sent[i].size)});
     mm::SetDevices(nullptr);
     mm::SetTimer(nullptr);
@@ -98,53 +102,12 @@ double CpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-struct RealRun {
-    std::vector<Message> messages;
-    double cpuPerSecondMs = 0;
-    double playSeconds = 0;
-    std::int64_t alignmentUs = 0; // uncertainty of the capture file's time base
+struct Stats {
+    std::int64_t median = 0, p99 = 0, max = 0;
+    double mean = 0;
+    bool complete = true;
+    double cpuMsPerSecond = 0;
 };
-
-RealRun PlayToCapture(TSong& song, const std::string& path)
-{
-    RealRun run;
-    std::remove(path.c_str());
-    setenv("ZELMORA_MIDI_CAPTURE", path.c_str(), 1);
-    auto devices = mm::MidiDevices::FromSystem();
-    mm::SetDevices(devices.get());
-    const int capture = devices->FindOutput("Capture");
-    song.SetTime(0);
-    const std::uint64_t before = mm::NowMicros();
-    song.SetUpPlay(static_cast<unsigned short>(capture + 1));
-    const std::uint64_t opened = mm::NowMicros(); // the capture's zero is at or before this
-    run.alignmentUs = std::int64_t(opened - before);
-    const double cpu0 = CpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    song.Play();
-    std::uint64_t anchorMicros;
-    Ticks anchorTick;
-    song.GetPlayAnchor(anchorMicros, anchorTick);
-    const auto end = wall0 + std::chrono::microseconds(SongEndMicros(song)) + std::chrono::milliseconds(50);
-    while (song.IsPlaying()) {
-        if (std::chrono::steady_clock::now() > end)
-            song.Stop(); // looping tracks play on: stop at the next beat
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    run.cpuPerSecondMs = (CpuSeconds() - cpu0) * 1000.0 / run.playSeconds;
-    song.CloseDevices();
-    mm::SetDevices(nullptr);
-
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t space = line.find(' ');
-        // Capture time + its zero (taken as the latest it can be) - the anchor.
-        const std::int64_t micros = std::stoll(line.substr(0, space)) + std::int64_t(opened) - std::int64_t(anchorMicros);
-        run.messages.push_back({micros, line.substr(space + 1)});
-    }
-    std::remove(path.c_str());
-    return run;
-}
 
 std::int64_t Percentile(std::vector<std::int64_t> v, double p)
 {
@@ -155,37 +118,240 @@ std::int64_t Percentile(std::vector<std::int64_t> v, double p)
     return v[i];
 }
 
-bool Report(const char* name, TSong& song, const std::string& path)
+Stats Summarise(const std::vector<std::int64_t>& late)
 {
-    std::size_t setup = 0;
-    const std::vector<Message> ideal = IdealRun(song, setup);
-    RealRun real = PlayToCapture(song, path);
-    // The set-up messages (programs, starting controllers) precede the clock.
-    if (real.messages.size() < setup + ideal.size()) {
-        std::printf("%-22s INCOMPLETE: %zu of %zu messages\n", name, real.messages.size(), setup + ideal.size());
-        return false;
+    Stats s;
+    s.median = Percentile(late, 0.5);
+    s.p99 = Percentile(late, 0.99);
+    s.max = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
+    double sum = 0;
+    for (std::int64_t v : late)
+        sum += double(v);
+    s.mean = late.empty() ? 0 : sum / double(late.size());
+    return s;
+}
+
+// Plays the song to Capture on the real timer up to limitMicros; returns the lateness of every
+// message against the ideal schedule (and its ideal time).
+std::vector<std::int64_t> EngineRun(TSong& song, const std::vector<Message>& ideal, std::size_t setup,
+                                    std::int64_t limitMicros, const std::string& path, Stats& stats)
+{
+    std::remove(path.c_str());
+    setenv("ZELMORA_MIDI_CAPTURE", path.c_str(), 1);
+    auto devices = mm::MidiDevices::FromSystem();
+    mm::SetDevices(devices.get());
+    const int capture = devices->FindOutput("Capture");
+    song.SetTime(0);
+    const std::uint64_t before = mm::NowMicros();
+    song.SetUpPlay(static_cast<unsigned short>(capture + 1));
+    const std::uint64_t opened = mm::NowMicros(); // the capture's zero is at or before this
+    const double cpu0 = CpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    song.Play();
+    std::uint64_t anchorMicros;
+    Ticks anchorTick;
+    song.GetPlayAnchor(anchorMicros, anchorTick);
+    const auto end = wall0 + std::chrono::microseconds(limitMicros) + std::chrono::milliseconds(50);
+    bool stopAsked = false;
+    while (song.IsPlaying()) {
+        if (!stopAsked && std::chrono::steady_clock::now() > end) {
+            song.Stop(); // taken at the next beat
+            stopAsked = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    real.messages.erase(real.messages.begin(), real.messages.begin() + std::ptrdiff_t(setup));
+    const double playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    stats.cpuMsPerSecond = (CpuSeconds() - cpu0) * 1000.0 / playSeconds;
+    song.CloseDevices(); // the capture writes what is left
+    mm::SetDevices(nullptr);
+    if (opened - before > 50)
+        std::fprintf(stderr, "(capture time base uncertain by %llu us, counted as lateness)\n",
+                     (unsigned long long)(opened - before));
+
+    std::vector<Message> real;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t space = line.find(' ');
+        // Capture time + its zero (taken as the latest it can be) - the anchor.
+        const std::int64_t micros = std::stoll(line.substr(0, space)) + std::int64_t(opened) - std::int64_t(anchorMicros);
+        real.push_back({micros, line.substr(space + 1)});
+    }
+    std::remove(path.c_str());
     std::vector<std::int64_t> late;
+    if (real.size() < setup + ideal.size()) {
+        stats.complete = false;
+        std::fprintf(stderr, "INCOMPLETE: %zu of %zu messages\n", real.size(), setup + ideal.size());
+        return late;
+    }
     std::size_t mismatched = 0;
     for (std::size_t i = 0; i < ideal.size(); ++i) {
-        mismatched += real.messages[i].bytes != ideal[i].bytes;
-        late.push_back(real.messages[i].micros - ideal[i].micros);
+        mismatched += real[setup + i].bytes != ideal[i].bytes;
+        late.push_back(real[setup + i].micros - ideal[i].micros);
     }
-    const double songSeconds = ideal.empty() ? 0 : double(ideal.back().micros) / 1e6;
-    const std::int64_t median = Percentile(late, 0.5), p99 = Percentile(late, 0.99);
-    const std::int64_t worst = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
-    const std::int64_t early = late.empty() ? 0 : *std::min_element(late.begin(), late.end());
-    const std::int64_t last = late.empty() ? 0 : late.back();
-    const bool met = p99 <= 500 && worst <= 2000 && std::abs(last) <= 1000 && mismatched == 0;
-    std::printf("%-22s %8zu msgs %6.1f s | late us: median %5lld p99 %5lld max %6lld min %5lld last %5lld | "
-                "cpu %5.2f ms/s | order %s | %s\n",
-                name, ideal.size(), songSeconds, (long long)median, (long long)p99, (long long)worst,
-                (long long)early, (long long)last, real.cpuPerSecondMs, mismatched ? "DIFFERS" : "same",
-                met ? "targets met" : "TARGETS MISSED");
-    if (real.alignmentUs > 50)
-        std::printf("%-22s (time base uncertain by %lld us, counted as lateness)\n", "", (long long)real.alignmentUs);
-    return met;
+    if (mismatched) {
+        stats.complete = false;
+        std::fprintf(stderr, "%zu messages differ from the ideal run\n", mismatched);
+    }
+    return late;
+}
+
+// Real-time scheduling as the timer thread asks for it (see platform/mm/thread_timer.cpp).
+bool MakeRealTime()
+{
+    sched_param p{};
+    p.sched_priority = std::min(70, sched_get_priority_max(SCHED_FIFO));
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0)
+        return true;
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    return false;
+}
+
+// The bare loop: clock_nanosleep to every distinct ideal time, on a thread of its own.
+std::vector<std::int64_t> BareRun(const std::vector<Message>& ideal, bool& realTime)
+{
+    std::vector<std::int64_t> deadlines;
+    for (const Message& m : ideal)
+        if (deadlines.empty() || deadlines.back() != m.micros)
+            deadlines.push_back(m.micros);
+    std::vector<std::int64_t> late(deadlines.size());
+    std::thread t([&] {
+        realTime = MakeRealTime();
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::int64_t start = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec + 5'000'000;
+        for (std::size_t i = 0; i < deadlines.size(); ++i) {
+            const std::int64_t due = start + deadlines[i] * 1000;
+            timespec ts{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+            }
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            late[i] = (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - due) / 1000;
+        }
+    });
+    t.join();
+    return late;
+}
+
+void PrintRun(const char* song, const char* who, int run, const Stats& s, bool withCpu)
+{
+    std::printf("| %-22s | %-6s | %d | %6lld | %6lld | %7lld |", song, who, run, (long long)s.median, (long long)s.p99,
+                (long long)s.max);
+    if (withCpu)
+        std::printf(" %6.2f |%s\n", s.cpuMsPerSecond, s.complete ? "" : " INCOMPLETE");
+    else
+        std::printf("        |\n");
+}
+
+// Engine and bare loop, interleaved, runs times each; then the comparison on the best run of
+// each (lowest p99; lowest max) and on the medians of the runs.
+void Compare(const char* name, TSong& song, double seconds, int runs, const std::string& path)
+{
+    const std::int64_t limit = static_cast<std::int64_t>(seconds * 1e6);
+    std::size_t setup = 0;
+    const std::vector<Message> ideal = IdealRun(song, limit, setup);
+    std::vector<Stats> engine, bare;
+    for (int r = 1; r <= runs; ++r) {
+        Stats e;
+        const auto late = EngineRun(song, ideal, setup, limit, path, e);
+        const Stats se = Summarise(late);
+        e.median = se.median;
+        e.p99 = se.p99;
+        e.max = se.max;
+        engine.push_back(e);
+        PrintRun(name, "engine", r, e, true);
+        bool rt = false;
+        bare.push_back(Summarise(BareRun(ideal, rt)));
+        PrintRun(name, rt ? "bare" : "bare*", r, bare.back(), false);
+    }
+    auto best = [](std::vector<Stats> v, std::int64_t Stats::*field) {
+        std::int64_t b = v[0].*field;
+        for (const Stats& s : v)
+            b = std::min(b, s.*field);
+        return b;
+    };
+    auto median = [](std::vector<Stats> v, std::int64_t Stats::*field) {
+        std::vector<std::int64_t> x;
+        for (const Stats& s : v)
+            x.push_back(s.*field);
+        return Percentile(x, 0.5);
+    };
+    const std::int64_t ep = best(engine, &Stats::p99), bp = best(bare, &Stats::p99);
+    const std::int64_t em = best(engine, &Stats::max), bm = best(bare, &Stats::max);
+    const std::int64_t mep = median(engine, &Stats::p99), mbp = median(bare, &Stats::p99);
+    const std::int64_t mem = median(engine, &Stats::max), mbm = median(bare, &Stats::max);
+    std::printf("| %-22s | best   |   | p99 engine %lld / bare %lld us (ratio %.2f, %s) ; max engine %lld / bare %lld us "
+                "(ratio %.2f, %s) |\n",
+                name, (long long)ep, (long long)bp, bp ? double(ep) / double(bp) : 0.0,
+                ep <= bp + 100 ? "within +0.1 ms" : "OVER +0.1 ms", (long long)em, (long long)bm,
+                bm ? double(em) / double(bm) : 0.0, em <= bm + 500 ? "within +0.5 ms" : "OVER +0.5 ms");
+    std::printf("| %-22s | median |   | p99 engine %lld / bare %lld us (ratio %.2f, %s) ; max engine %lld / bare %lld us "
+                "(ratio %.2f, %s) |\n",
+                name, (long long)mep, (long long)mbp, mbp ? double(mep) / double(mbp) : 0.0,
+                mep <= mbp + 100 ? "within +0.1 ms" : "OVER +0.1 ms", (long long)mem, (long long)mbm,
+                mbm ? double(mem) / double(mbm) : 0.0, mem <= mbm + 500 ? "within +0.5 ms" : "OVER +0.5 ms");
+    std::fflush(stdout);
+}
+
+// The whole song once: mean lateness of the first and of the last minute of messages.
+void Drift(const char* name, TSong& song, const std::string& path)
+{
+    const std::int64_t limit = static_cast<std::int64_t>(double(song.GetLength()) * song.GetTickTime() * 1000.0);
+    std::size_t setup = 0;
+    const std::vector<Message> ideal = IdealRun(song, limit, setup);
+    Stats e;
+    const auto late = EngineRun(song, ideal, setup, limit, path, e);
+    if (late.empty() || ideal.empty())
+        return;
+    const std::int64_t last = ideal.back().micros;
+    std::vector<std::int64_t> first, final;
+    for (std::size_t i = 0; i < late.size(); ++i) {
+        if (ideal[i].micros < 60'000'000)
+            first.push_back(late[i]);
+        if (ideal[i].micros > last - 60'000'000)
+            final.push_back(late[i]);
+    }
+    const Stats all = Summarise(late), a = Summarise(first), b = Summarise(final);
+    std::printf("drift, %s: %.1f s of song, %zu messages, cpu %.2f ms/s%s\n", name, double(last) / 1e6, late.size(),
+                e.cpuMsPerSecond, e.complete ? "" : " INCOMPLETE");
+    std::printf("  whole: median %lld p99 %lld max %lld us\n", (long long)all.median, (long long)all.p99,
+                (long long)all.max);
+    std::printf("  first minute: mean %.0f us (%zu msgs); last minute: mean %.0f us (%zu msgs); difference %.0f us "
+                "(%s)\n",
+                a.mean, first.size(), b.mean, final.size(), b.mean - a.mean,
+                std::abs(b.mean - a.mean) <= 1000 ? "no drift: within 1 ms" : "DRIFT over 1 ms");
+}
+
+// A song read from a Standard MIDI File; false when it cannot be read.
+bool ReadSong(const std::string& file, TSong& song);
+
+} // namespace
+
+#include "midifile/midifile_io.h"
+
+namespace {
+
+class TBenchIO : public TMidiFileIO {
+public:
+    explicit TBenchIO(TSong* song) : song_(song) {}
+    TSong* Song() override { return song_; }
+
+private:
+    TSong* song_;
+};
+
+class TDropList : public TListBox {
+public:
+    int AddString(const char*) override { return 0; }
+};
+
+bool ReadSong(const std::string& file, TSong& song)
+{
+    TBenchIO io(&song);
+    TDropList list;
+    if (io.ReadFile(file.c_str(), 0, &list) != 0)
+        return false;
+    song.SetLength();
+    return true;
 }
 
 } // namespace
@@ -193,11 +359,20 @@ bool Report(const char* name, TSong& song, const std::string& path)
 int main(int argc, char** argv)
 {
     double seconds = 20;
+    int runs = 2;
+    bool drift = false;
+    std::string real = "/usr/share/planetblupi/music/music004.mid";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
             seconds = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--drift"))
+            drift = true;
+        else if (!std::strcmp(argv[i], "--song") && i + 1 < argc)
+            real = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--seconds S]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds S] [--runs N] [--drift] [--song FILE.mid]\n", argv[0]);
             return 2;
         }
     }
@@ -210,26 +385,39 @@ int main(int argc, char** argv)
     const char* dir = std::getenv("TMPDIR");
     const std::string path = std::string(dir ? dir : "/tmp") + "/zelmora-bench-engine-" + std::to_string(getpid()) + ".txt";
 
-    std::printf("engine timing: %.0f s of song time each\n", seconds);
-    std::printf("targets: p99 <= 500 us, max <= 2000 us, last within 1000 us\n");
+    std::printf("engine timing against a bare clock_nanosleep loop: %.0f s of song time per run, %d runs each\n",
+                seconds, runs);
+    std::printf("targets: engine p99 <= bare p99 + 0.1 ms; engine max <= bare max + 0.5 ms\n");
+    std::printf("| song                   | who    | # | median |    p99 |     max | cpu ms/s |\n");
     {
         TSong song(0);
         MakeDenseSong(song, 120, seconds);
-        Report("every tick, 120/beat", song, path);
+        Compare("every tick, 120/beat", song, seconds, runs, path);
     }
     {
         TSong song(0);
         MakeDenseSong(song, 480, seconds);
-        Report("every tick, 480/beat", song, path);
+        Compare("every tick, 480/beat", song, seconds, runs, path);
     }
     {
         TSong song(0);
         MakeArrangement(song, seconds);
-        Report("8-track arrangement", song, path);
+        Compare("8-track arrangement", song, seconds, runs, path);
     }
+    {
+        TSong song(0);
+        if (ReadSong(real, song)) {
+            const std::string name = real.substr(real.rfind('/') + 1);
+            Compare(name.c_str(), song, seconds, runs, path);
+            if (drift)
+                Drift(name.c_str(), song, path);
+        } else {
+            std::printf("%s: cannot be read (install planetblupi-music-midi)\n", real.c_str());
+        }
+    }
+    std::printf("(bare*: the bare loop ran without real-time scheduling)\n");
     // Asked for here, after the runs: the timer thread sets its scheduling once it has started.
-    std::printf("timer thread %s\n",
-                mm::GetTimer().IsRealTime() ? "with SCHED_FIFO" : "without real-time scheduling");
+    std::printf("timer thread %s\n", mm::GetTimer().IsRealTime() ? "with SCHED_FIFO" : "without real-time scheduling");
     mm::ReleaseSystemDevices();
     return 0;
 }

@@ -95,6 +95,7 @@ private:
     void WriteWavInRealTime()
     {
         constexpr int kFrames = 256;
+        const std::uint64_t kSyncFrames = std::uint64_t(core_.SampleRate());
         float left[kFrames], right[kFrames];
         std::int16_t pcm[2 * kFrames];
         const auto block = std::chrono::nanoseconds(1'000'000'000LL * kFrames / core_.SampleRate());
@@ -115,6 +116,9 @@ private:
                 pcm[2 * i + 1] = ToS16(right[i]);
             }
             wav_.Write(pcm, kFrames);
+            // The header follows the data once a second: a run ended by a signal leaves a
+            // playable file.
+            if (wav_.FramesWritten() % kSyncFrames < kFrames) wav_.Sync();
             lock.lock();
         }
     }

@@ -82,6 +82,9 @@ SynthCore::SynthCore(int sampleRate)
     settings_ = new_fluid_settings();
     if (settings_ == nullptr) return;
     fluid_settings_setint(settings_, "synth.midi-channels", 16);
+    // One fixed gain for every song (no normalising per render): General MIDI songs peak a
+    // few decibels below full scale with the SoundFonts we use.
+    fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
     if (sampleRate > 0) fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
 }
 
@@ -94,9 +97,9 @@ SynthCore::~SynthCore()
 bool SynthCore::Load(const std::string& soundFont)
 {
     if (settings_ == nullptr || soundFont.empty()) return false;
-    // The large SoundFont loads its samples on demand, so that start-up stays quick.
-    if (soundFont.find("FluidR3") != std::string::npos)
-        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    // Every sample is loaded here, on the thread that opens the synth: with dynamic sample
+    // loading a program change would load samples on the engine's timer thread.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) return false;
     return fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;

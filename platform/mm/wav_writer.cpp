@@ -57,14 +57,25 @@ bool WavWriter::Write(const std::int16_t* interleaved, std::size_t frames)
     return !failed_;
 }
 
-bool WavWriter::Close()
+bool WavWriter::WriteHeader()
 {
-    if (!file_) return false;
     unsigned char h[44];
     const std::uint64_t bytes = frames_ * channels_ * 2;
     MakeHeader(h, rate_, channels_, bytes > 0xFFFFFFDBu ? 0xFFFFFFDBu : std::uint32_t(bytes));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h)
-        failed_ = true;
+    return std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) == sizeof h;
+}
+
+bool WavWriter::Sync()
+{
+    if (!file_) return false;
+    if (!WriteHeader() || std::fseek(file_, 0, SEEK_END) != 0 || std::fflush(file_) != 0) failed_ = true;
+    return !failed_;
+}
+
+bool WavWriter::Close()
+{
+    if (!file_) return false;
+    if (!WriteHeader()) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     return !failed_;

@@ -2,9 +2,9 @@
 // devices switched on: the Devices menu they make, then a file opened, played to "Capture"
 // from the tape panel, the position display following, and the end reported by PM_STOP.
 #include <QElapsedTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "app_test_support.h"
@@ -65,6 +65,16 @@ std::string ShortSong()
 }
 
 std::string Capture() { return TempPath("capture.txt"); }
+
+// The messages in the capture file, without their times.
+std::vector<std::string> CaptureLines()
+{
+    std::vector<std::string> lines;
+    std::ifstream in(Capture());
+    for (std::string line; std::getline(in, line);)
+        if (line.find(' ') != std::string::npos) lines.push_back(line.substr(line.find(' ') + 1));
+    return lines;
+}
 }  // namespace
 
 class PlayTest : public QObject {
@@ -124,21 +134,20 @@ private slots:
                  qPrintable(shown.join(' ')));
         QVERIFY(!w->Song()->IsPlaying());
         QVERIFY(clock.elapsed() > 1500);
-        // Every note reached the capture device, in order, each switched off once.
-        std::ifstream in(Capture());
-        std::vector<int> ons;
-        std::map<int, int> offs;
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::uint64_t micros = 0;
-            std::string status, key, velocity;
-            if (!(words >> micros >> status >> key >> velocity)) continue;
-            const int k = std::stoi(key, nullptr, 16);
-            if (status == "90" && velocity != "00") ons.push_back(k);
-            else if (status == "80" || status == "90") ++offs[k];
+        // Every note reached the capture device, switched on and off, in order: the program
+        // first, then each of the eight notes. The capture writes its lines on a thread of its
+        // own, so wait for the last one.
+        std::vector<std::string> want = {"C0 02"};
+        for (int i = 0; i < 8; ++i) {
+            char on[16], off[16];
+            std::snprintf(on, sizeof on, "90 %02X 64", 60 + i);
+            std::snprintf(off, sizeof off, "90 %02X 00", 60 + i);
+            want.push_back(on);
+            want.push_back(off);
         }
-        QCOMPARE(ons, (std::vector<int>{60, 61, 62, 63, 64, 65, 66, 67}));
-        for (int k = 60; k < 68; ++k) QVERIFY2(offs[k] >= 1, std::to_string(k).c_str());
+        std::vector<std::string> got;
+        QTRY_VERIFY_WITH_TIMEOUT((got = CaptureLines(), got.size() >= want.size()), 30000);
+        QCOMPARE(got, want);
     }
 
     void recordsFromTheInputIntoANewTrack()

@@ -134,23 +134,36 @@ TEST(RealTime, TakeFromReplayIsStampedOnTheSongClock)
     const std::string path = TempPath("replay");
     {
         std::ofstream script(path);
-        script << "# a note, a clock, a controller\n"
+        script << "# a note, a clock, a controller, and a last note that says all came\n"
                   "100 90 3C 64\n"
                   "300 80 3C 00\n"
                   "350 F8\n"
-                  "400 B0 07 50\n";
+                  "400 B0 07 50\n"
+                  "450 90 40 64\n"
+                  "460 80 40 00\n";
     }
     SystemDevices system(nullptr, path.c_str());
     const int input = system.devices->FindInput("Replay");
     ASSERT_EQ(input, 0);
+    // The window the engine posts to: the recorded notes are counted as they are reported.
+    const HWND window = RegisterWindow();
+    static std::atomic<int> recorded{0};
+    recorded = 0;
+    SetMessageReceiver([](void*, const PostedMessage& m) { recorded += m.msg == PM_RECORDNOTE; }, nullptr);
     {
-        TSong song(0);
+        TSong song(window);
         song.SetTempo(125); // 4 ms a tick
         const int index = song.SetUpRecord(0, static_cast<unsigned short>(input), 0);
         ASSERT_EQ(song.Record(), 1);
         song.SetUpPlay(0); // what the program does on PM_START
         ASSERT_EQ(song.Play(), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        // Until both notes were reported (the controller came before the second).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (recorded < 2 && std::chrono::steady_clock::now() < limit) {
+            DispatchPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(recorded.load(), 2);
         song.Stop();
         ASSERT_TRUE(WaitUntilStopped(song, 10));
         song.StoreRecord();
@@ -172,8 +185,13 @@ TEST(RealTime, TakeFromReplayIsStampedOnTheSongClock)
         const auto* ctrl = static_cast<const TCtrl*>(e->Next());
         EXPECT_EQ(ctrl->Getd1(), 0xB0);
         EXPECT_NEAR(ctrl->GetStart() - note->GetStart(), 75, 1);
-        EXPECT_EQ(ctrl->Next(), nullptr) << "the clock message is not recorded";
+        ASSERT_NE(ctrl->Next(), nullptr);
+        EXPECT_EQ(ctrl->Next()->GetType(), EventType::Note) << "the clock message is not recorded";
+        EXPECT_NEAR(ctrl->Next()->GetStart() - ctrl->GetStart(), 12, 1);
     }
+    SetMessageReceiver(nullptr, nullptr);
+    DispatchPending();
+    UnregisterWindow(window);
     std::remove(path.c_str());
 }
 

@@ -78,12 +78,65 @@ TEST(Render, SoundWhereTheNotesAreAndSilenceElsewhere)
     EXPECT_FALSE(song.IsPlaying());
 }
 
-TEST(Render, RefusesASongThatPlaysAndAMissingSoundFont)
+bool Exists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+TEST(Render, RefusesASongThatPlaysPausesOrRecordsAndLeavesItAsItWas)
+{
+    const std::string path = std::string("/tmp/zelmora-render-busy-") + std::to_string(::getpid()) + ".wav";
+    enum { kPlaying, kPaused, kRecording };
+    for (int state : {kPlaying, kPaused, kRecording}) {
+        etest::FakeSong s;
+        TTrack* t = s.Track(2);
+        AddNote(*t, 1, 100, 200, 60);
+        if (state == kRecording) {
+            ASSERT_GE(s.song.SetUpRecord(0, 0, 0), 0);
+        } else {
+            ASSERT_EQ(s.Start(), 1);
+            s.RunMs(150 * 4);
+            if (state == kPaused) {
+                s.song.Pause();
+                s.RunMs(1000);
+                ASSERT_TRUE(s.song.IsPausing());
+            }
+        }
+        const std::size_t sent = s.platform.out->Count();
+        EXPECT_EQ(RenderSongToWav(s.song, path.c_str()), kRenderBusy) << state;
+        EXPECT_FALSE(Exists(path)) << "no file is made";
+        EXPECT_EQ(s.platform.out->Count(), sent) << "nothing was sent";
+        EXPECT_EQ(s.song.IsRecording(), state == kRecording);
+        EXPECT_EQ(s.song.IsPausing(), state == kPaused);
+        EXPECT_EQ(s.song.IsTimerRunning(), state == kPlaying) << "the play goes on on its own timer";
+        if (state == kRecording)
+            s.song.ForgetRecord();
+        s.song.Stop();
+        s.RunMs(100'000);
+        EXPECT_FALSE(s.song.IsPlaying());
+    }
+}
+
+TEST(Render, RefusesAMissingSoundFontAndAFileThatCannotBeMade)
 {
     TSong song(0);
-    RenderOptions options;
-    options.soundFont = "/nonexistent/zelmora.sf2";
-    EXPECT_EQ(RenderSongToWav(song, "/tmp/zelmora-render-none.wav", options), kRenderNoSynth);
+    TTrack* t = song.AppNewTrack();
+    t->InsertEmpty(nullptr, 1);
+    AddNote(*t, 1, 0, 10, 60);
+    const std::string path = std::string("/tmp/zelmora-render-none-") + std::to_string(::getpid()) + ".wav";
+    RenderOptions noFont;
+    noFont.soundFont = "/nonexistent/zelmora.sf2";
+    EXPECT_EQ(RenderSongToWav(song, path.c_str(), noFont), kRenderNoSynth);
+    EXPECT_FALSE(Exists(path));
+
+    if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("ZELMORA_SOUNDFONT"))
+        GTEST_SKIP() << "no General MIDI SoundFont on this machine";
+    const std::string inMissingDir = "/nonexistent-zelmora-dir/song.wav";
+    EXPECT_EQ(RenderSongToWav(song, inMissingDir.c_str()), kRenderNoFile);
+    EXPECT_FALSE(song.IsPlaying());
+    EXPECT_EQ(song.GetTime(), 0) << "the song did not play";
+    // A directory in the place of the file.
+    EXPECT_EQ(RenderSongToWav(song, "/tmp"), kRenderNoFile);
 }
 
 } // namespace

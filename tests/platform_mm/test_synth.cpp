@@ -88,6 +88,59 @@ TEST(WavWriter, HeaderAndSizes)
     EXPECT_FALSE(w.Open("/nonexistent/dir/x.wav", 44100, 2));
 }
 
+TEST(WavWriter, SyncMakesTheFileOnDiskPlayableWhileStillOpen)
+{
+    test::TempPath file(".wav");
+    mm::WavWriter w;
+    ASSERT_TRUE(w.Open(file.str(), 22050, 2));
+    std::vector<std::int16_t> frames(2000, 1234);
+    ASSERT_TRUE(w.Write(frames.data(), 1000));
+    ASSERT_TRUE(w.Sync());
+    Wav wav; // read as a killed writer would leave it
+    ASSERT_TRUE(ReadWav(file.str(), wav)) << "the header's sizes match the data on disk";
+    EXPECT_EQ(wav.samples, frames);
+    ASSERT_TRUE(w.Write(frames.data(), 500));
+    ASSERT_TRUE(w.Sync());
+    ASSERT_TRUE(ReadWav(file.str(), wav));
+    EXPECT_EQ(wav.samples.size(), 3000u) << "appended after the header was rewritten";
+    ASSERT_TRUE(w.Close());
+}
+
+// The sizes in the header of a WAV file on disk, and the file's size.
+bool HeaderSizes(const std::string& path, std::uint32_t& riff, std::uint32_t& data, std::uintmax_t& size)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[44];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    in.seekg(0, std::ios::end);
+    size = std::uintmax_t(in.tellg());
+    riff = Le(h + 4, 4);
+    data = Le(h + 40, 4);
+    return true;
+}
+
+TEST(Mapper, WavTargetsHeaderFollowsTheAudioSoAKilledRunLeavesAPlayableFile)
+{
+    test::BareEnv env;
+    test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
+    test::TempPath wavPath(".wav");
+    test::ScopedEnv target("ZELMORA_AUDIO_WAV", wavPath.str().c_str());
+    auto devices = mm::MidiDevices::FromSystem();
+    if (!devices->HasMapper()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    // Without closing anything: wait until the header on disk tells of more than a second.
+    std::uint32_t riff = 0, data = 0;
+    std::uintmax_t size = 0;
+    const std::uint32_t second = 44100 * 4;
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (!(HeaderSizes(wavPath.str(), riff, data, size) && data >= second)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the header still says " << data << " bytes";
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(riff, data + 36);
+    EXPECT_LE(data, size - 44) << "the header never promises more than is on disk";
+    EXPECT_EQ(data % 4, 0u) << "whole stereo frames";
+}
+
 TEST(OfflineSynth, SoundWhereTheNoteIsSilenceElsewhere)
 {
     test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
@@ -157,22 +210,35 @@ TEST(Mapper, BuiltInSynthWritesItsAudioToTheWavTarget)
     EXPECT_FALSE(name.empty());
     EXPECT_LE(name.size(), 31u) << "fits the Devices menu's product name";
 
-    std::this_thread::sleep_for(200ms); // silence first
+    // The audio written so far, as the header (kept current once a second) tells.
+    auto written = [&] {
+        std::uint32_t riff = 0, data = 0;
+        std::uintmax_t size = 0;
+        return HeaderSizes(wavPath.str(), riff, data, size) ? data / 4 : 0u;
+    };
+    auto waitFor = [&](std::uint32_t frames) {
+        const auto limit = std::chrono::steady_clock::now() + 60s;
+        while (written() < frames && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(10ms);
+        return written() >= frames;
+    };
+    const std::uint32_t rate = 44100;
+    ASSERT_TRUE(waitFor(rate)) << "silence first";
+    std::uint32_t noteFrom = 0;
     {
         auto out = devices->OpenOutput(mm::kMidiMapper);
         ASSERT_NE(out, nullptr);
         out->ShortMsg(0x643C90);
-        std::this_thread::sleep_for(300ms);
+        noteFrom = written();
+        ASSERT_TRUE(waitFor(noteFrom + rate)) << "a second of the note";
         out->ShortMsg(0x003C80);
     }
-    std::this_thread::sleep_for(100ms);
     devices.reset(); // ends the synth and finishes the file
 
     Wav wav;
     ASSERT_TRUE(ReadWav(wavPath.str(), wav));
     EXPECT_EQ(wav.channels, 2);
     const std::size_t frames = wav.samples.size() / 2;
-    EXPECT_GT(frames, std::size_t(wav.rate) * 4 / 10) << "about 0.6 s written in real time";
+    EXPECT_GE(frames, std::size_t(noteFrom) + rate) << "written in real time up to the note's end";
     EXPECT_EQ(Rms(wav.samples.data(), std::size_t(wav.rate) / 10 * 2), 0.0) << "silent before the note";
     EXPECT_GT(Peak(wav.samples), 200) << "the note is in the file (silence is 0)";
 }

@@ -53,9 +53,12 @@ TEST(ThreadTimer, FiresAtAbsoluteDeadlinesInOrderAndKillCancels)
     EXPECT_TRUE(timer->Kill(killed));
 
     ASSERT_TRUE(WaitFor([&] { return rec.Count() == 4; }));
-    std::this_thread::sleep_for(30ms); // the killed one would have fired by now
+    // Events fire in deadline order: once a later one fired, the killed one would have too.
+    const mm::TimerId marker = timer->SetEventAt(now + 40'000, &Record::Fire, &rec);
+    ASSERT_TRUE(WaitFor([&] { return rec.Count() == 5; }));
     std::lock_guard lock(rec.m);
-    ASSERT_EQ(rec.fired.size(), 4u);
+    ASSERT_EQ(rec.fired.size(), 5u);
+    EXPECT_EQ(rec.fired[4].first, marker) << "the killed one never fired";
     const int order[] = {3, 1, 2, 0}; // the past deadline first, then by deadline
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(rec.fired[k].first, ids[order[k]]);

@@ -20,12 +20,18 @@ public:
     bool Open(const std::string& path, int sampleRate, int channels);
     /// Appends frames of interleaved samples (frames × channels values).
     bool Write(const std::int16_t* interleaved, std::size_t frames);
+    /// Writes the sizes of what was written so far into the header and flushes, so that a
+    /// file whose writer is killed stays playable up to here. False on a write error.
+    bool Sync();
     /// Writes the final sizes into the header and closes. False on a write error.
     bool Close();
     bool IsOpen() const { return file_ != nullptr; }
     std::uint64_t FramesWritten() const { return frames_; }
 
 private:
+    // Writes the header with the sizes so far at the start of the file.
+    bool WriteHeader();
+
     std::FILE* file_ = nullptr;
     int channels_ = 0;
     int rate_ = 0;

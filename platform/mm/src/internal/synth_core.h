@@ -36,6 +36,10 @@ private:
 };
 
 /// A FluidSynth settings object and synth with one SoundFont loaded.
+/// The synth's output gain (FluidSynth's default is 0.2): the planetblupi songs, typical
+/// General MIDI files, then peak at about -3.5 dBFS with TimGM6mb.
+constexpr double kSynthGain = 0.45;
+
 class SynthCore {
 public:
     /// Settings for a synth with 16 MIDI channels; the caller may add audio settings before

@@ -1,0 +1,251 @@
+// zelmora on a real MIDI bus: a JACK server of the test's own (dummy backend, a unique name,
+// stopped by its process id). A song played by `zelmora --play` to the port of jack_midi_dump
+// arrives complete and in the order zelmora sends it (the same song played to "Capture" is the
+// reference); a take recorded by `zelmora --record` from jack_midiseq holds its notes, in turn
+// and a quarter of a second apart. Skipped, with the reason, only where jackd cannot start.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "child_process.h"
+
+namespace {
+
+using rdtest::Child;
+using Strings = std::vector<std::string>;
+
+const std::string kProgram = ZELMORA_PROGRAM;
+
+// The environment every JACK program of the test runs in.
+std::vector<std::string> JackEnv(const std::string& server)
+{
+    return {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1", "JACK_NO_AUDIO_RESERVATION=1",
+            "ZELMORA_SOUNDFONT=/nonexistent/zelmora.sf2", "ZELMORA_MIDI_CAPTURE=", "ZELMORA_MIDI_REPLAY=",
+            "ZELMORA_MIDI_LOOPBACK=", "ZELMORA_AUDIO_WAV="};
+}
+
+// Waits until check() holds, at most seconds.
+template <class Check>
+bool WaitFor(Check check, double seconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The JACK ports the server lists.
+std::string Ports(const std::string& server)
+{
+    const std::string out = rdtest::TempPath("ports.txt");
+    const int status = rdtest::Run({"jack_lsp"}, JackEnv(server), out, 20);
+    std::string ports = status == 0 ? rdtest::ReadFile(out) : "";
+    std::remove(out.c_str());
+    return ports;
+}
+
+// The number zelmora --devices gives the device called name ("output" or "input"); -1 if none.
+int DeviceNumber(const std::vector<std::string>& env, const std::string& kind, const std::string& name)
+{
+    const std::string out = rdtest::TempPath("devices.txt");
+    rdtest::Run({kProgram, "--devices"}, env, out, 60);
+    std::istringstream lines(rdtest::ReadFile(out));
+    std::remove(out.c_str());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string k, rest;
+        int n = -1;
+        words >> k >> n;
+        std::getline(words >> std::ws, rest);
+        if (k == kind && rest == name) return n;
+    }
+    return -1;
+}
+
+class Jack : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server_ = "zelmora-test-" + std::to_string(::getpid());
+        log_ = rdtest::TempPath("jackd.log");
+        jackd_ = new Child({"jackd", "--no-realtime", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "128"},
+                           JackEnv(server_), log_, log_);
+        if (!jackd_->Started() || !WaitFor([] { return !jackd_->Running() || !Ports(server_).empty(); }, 20) ||
+            !jackd_->Running()) {
+            problem_ = "jackd cannot start here (" + rdtest::ReadFile(log_).substr(0, 300) + ")";
+            delete jackd_;
+            jackd_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete jackd_; // stops it by its process id
+        jackd_ = nullptr;
+        std::remove(log_.c_str());
+    }
+    void SetUp() override
+    {
+        if (!jackd_) GTEST_SKIP() << problem_;
+    }
+
+    static inline Child* jackd_ = nullptr;
+    static inline std::string server_, log_, problem_;
+};
+
+void Put(std::string& s, std::initializer_list<int> bytes)
+{
+    for (int b : bytes) s.push_back(static_cast<char>(b));
+}
+
+std::string Chunk(const std::string& body)
+{
+    std::string c = "MTrk";
+    const auto n = body.size();
+    Put(c, {int(n >> 24) & 255, int(n >> 16) & 255, int(n >> 8) & 255, int(n) & 255});
+    return c + body;
+}
+
+// Two tracks at 240 beats a minute, division 96: sixteenths on channel 1 with a controller and
+// a pitch bend, eighths of two drums on channel 10; a little over a second.
+std::string TestSong()
+{
+    std::string a, b;
+    Put(a, {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}); // 250000 us a beat
+    Put(a, {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    Put(a, {0x00, 0xB0, 7, 90});
+    for (int i = 0; i < 16; ++i) {
+        Put(a, {i == 0 ? 0 : 12, 0x90, 60 + i, 70 + i});
+        Put(a, {12, 0x80, 60 + i, 0});
+    }
+    Put(a, {0x00, 0xE0, 0x00, 0x50});
+    Put(a, {0x00, 0xFF, 0x2F, 0x00});
+    for (int i = 0; i < 8; ++i) {
+        Put(b, {i == 0 ? 0 : 24, 0x99, i % 2 ? 38 : 36, 100});
+        Put(b, {24, 0x89, i % 2 ? 38 : 36, 0});
+    }
+    Put(b, {0x00, 0xFF, 0x2F, 0x00});
+    std::string f = "MThd";
+    Put(f, {0, 0, 0, 6, 0, 1, 0, 2, 0, 96});
+    return f + Chunk(a) + Chunk(b);
+}
+
+// The messages of a Capture file ("micros 90 3C 64" lines) as "90 3C 64".
+Strings CaptureMessages(const std::string& text)
+{
+    Strings result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#') result.push_back(line.substr(line.find(' ') + 1));
+    return result;
+}
+
+// The messages jack_midi_dump printed ("   0: 90 3c 64 note on ...") as "90 3C 64".
+Strings DumpMessages(const std::string& text)
+{
+    Strings result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::istringstream words(line.substr(colon + 1));
+        std::string message;
+        for (std::string w; words >> w;) {
+            if (w.size() != 2 || !std::isxdigit(static_cast<unsigned char>(w[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(w[1])))
+                break;
+            for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            message += (message.empty() ? "" : " ") + w;
+        }
+        if (!message.empty()) result.push_back(message);
+    }
+    return result;
+}
+
+TEST_F(Jack, PlayedSongArrivesAtAJackPortCompleteAndInOrder)
+{
+    const std::string song = rdtest::TempPath("song.mid");
+    std::ofstream(song, std::ios::binary) << TestSong();
+
+    // The reference: the same song played to Capture, without JACK.
+    const std::string capture = rdtest::TempPath("capture.txt");
+    std::vector<std::string> captureEnv = JackEnv("zelmora-test-none");
+    captureEnv.push_back("ZELMORA_MIDI_CAPTURE=" + capture);
+    const int captureOut = DeviceNumber(captureEnv, "output", "Capture");
+    ASSERT_GE(captureOut, 0);
+    ASSERT_EQ(rdtest::Run({kProgram, "--play", song, "--output", std::to_string(captureOut)}, captureEnv, "", 120), 0);
+    const Strings sent = CaptureMessages(rdtest::ReadFile(capture));
+    std::remove(capture.c_str());
+    ASSERT_GE(sent.size(), 2u + 32 + 16 + 2) << "programs, 16 notes on and off, 8 drums, controller, bend";
+
+    // The same to jack_midi_dump's port on our server.
+    const std::string dump = rdtest::TempPath("dump.txt");
+    Child dumper({"stdbuf", "-oL", "jack_midi_dump"}, JackEnv(server_), dump);
+    ASSERT_TRUE(WaitFor([&] { return Ports(server_).find("midi-monitor:input") != std::string::npos; }, 20))
+        << "jack_midi_dump did not register its port";
+    const int port = DeviceNumber(JackEnv(server_), "output", "midi-monitor:input");
+    ASSERT_GE(port, 0) << "zelmora --devices lists the JACK port";
+    ASSERT_EQ(rdtest::Run({kProgram, "--play", song, "--output", std::to_string(port)}, JackEnv(server_), "", 120), 0);
+    EXPECT_TRUE(WaitFor([&] { return DumpMessages(rdtest::ReadFile(dump)).size() >= sent.size(); }, 20));
+    dumper.Stop();
+    const Strings got = DumpMessages(rdtest::ReadFile(dump));
+    std::remove(dump.c_str());
+    std::remove(song.c_str());
+    EXPECT_EQ(got, sent);
+}
+
+TEST_F(Jack, TakeRecordedFromAJackSourceHoldsItsNotesInTurn)
+{
+    // 0.5 s loops of two notes a quarter of a second apart: key 60 at 0, key 64 at 12000 frames.
+    Child seq({"jack_midiseq", "zelmora_seq", "24000", "0", "60", "2000", "12000", "64", "2000"}, JackEnv(server_));
+    ASSERT_TRUE(WaitFor([&] { return Ports(server_).find("zelmora_seq:out") != std::string::npos; }, 20))
+        << "jack_midiseq did not register its port";
+    const int input = DeviceNumber(JackEnv(server_), "input", "zelmora_seq:out");
+    ASSERT_GE(input, 0) << "zelmora --devices lists the JACK source";
+    const std::string take = rdtest::TempPath("take.mid");
+    ASSERT_EQ(rdtest::Run({kProgram, "--record", take, "--input", std::to_string(input), "--seconds", "3"},
+                          JackEnv(server_), "", 120),
+              0);
+    seq.Stop();
+
+    // The take's note-ons, from the listing of the saved file: its second track.
+    const std::string listing = rdtest::TempPath("take.txt");
+    ASSERT_EQ(rdtest::Run({kProgram, "--listing", take}, JackEnv(server_), listing, 60), 0);
+    std::istringstream lines(rdtest::ReadFile(listing));
+    std::remove(listing.c_str());
+    std::remove(take.c_str());
+    int tracks = 0;
+    long tick = 0;
+    std::vector<std::pair<long, int>> ons; // tick, key
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("NEW TRACK") != std::string::npos) {
+            ++tracks;
+            tick = 0;
+            continue;
+        }
+        long delta = 0;
+        char kind[16] = {};
+        unsigned status = 0, key = 0, velocity = 0;
+        if (tracks != 2 || std::sscanf(line.c_str(), "%ld %15s", &delta, kind) != 2) continue;
+        tick += delta;
+        if (std::sscanf(line.c_str(), "%*ld Note On : %x %x %x", &status, &key, &velocity) == 3 && velocity > 0)
+            ons.emplace_back(tick, int(key));
+    }
+    ASSERT_GE(ons.size(), 6u) << "three seconds of notes every quarter second";
+    for (std::size_t i = 1; i < ons.size(); ++i) {
+        EXPECT_NE(ons[i].second, ons[i - 1].second) << "60 and 64 in turn";
+        EXPECT_TRUE(ons[i].second == 60 || ons[i].second == 64);
+        // A quarter of a second at 120 beats a minute and 96 ticks a beat: 48 ticks; the JACK
+        // period (2.7 ms) and the millisecond stamps move a note by a tick or two.
+        EXPECT_NEAR(ons[i].first - ons[i - 1].first, 48, 3) << "note " << i;
+    }
+}
+
+} // namespace
