@@ -33,9 +33,10 @@ struct Entry {
 
 class CaptureOutput final : public MidiOut {
 public:
-    explicit CaptureOutput(int fd) : fd_(fd), opened_(NowMicros()), ring_(new Entry[kRingSize])
+    explicit CaptureOutput(int fd) : fd_(fd), ring_(new Entry[kRingSize])
     {
         writer_ = std::thread([this] { WriteLines(); });
+        opened_ = NowMicros(); // last: the time base is as close to the return as it can be
     }
 
     ~CaptureOutput() override
@@ -137,7 +138,7 @@ private:
     }
 
     int fd_;
-    std::uint64_t opened_;
+    std::uint64_t opened_ = 0;
     std::unique_ptr<Entry[]> ring_;
     std::atomic<std::size_t> head_{0}; // written by Send
     std::atomic<std::size_t> tail_{0}; // written by the writer

@@ -2,6 +2,10 @@
 // Bounds on lateness are generous on purpose: precision is measured in bench/, not here.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -130,3 +134,41 @@ TEST(ThreadTimer, ProcessTimerAndRelativeEvents)
 }
 
 } // namespace
+
+// What a callback sees of its thread's scheduling.
+struct Scheduling {
+    std::atomic<int> policy{-1}, priority{-1};
+    std::atomic<long> slack{-1};
+    std::atomic<bool> done{false};
+    static void Fire(void* self, mm::TimerId)
+    {
+        auto* s = static_cast<Scheduling*>(self);
+        int policy = 0;
+        sched_param param{};
+        pthread_getschedparam(pthread_self(), &policy, &param);
+        s->policy = policy;
+        s->priority = param.sched_priority;
+        s->slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        s->done = true;
+    }
+};
+
+TEST(ThreadTimer, CallbacksRunAboveTheSynthsAudioThreadOrElseWithTheFinestTimerSlack)
+{
+    auto timer = mm::MakeThreadTimer(true);
+    Scheduling seen;
+    ASSERT_NE(timer->SetEventAt(timer->GetClock().NowMicros(), &Scheduling::Fire, &seen), 0u);
+    ASSERT_TRUE(WaitFor([&] { return seen.done.load(); }));
+    if (timer->IsRealTime()) {
+        EXPECT_EQ(seen.policy.load(), SCHED_FIFO);
+        EXPECT_GT(seen.priority.load(), 60) << "above FluidSynth's audio thread";
+    } else {
+        EXPECT_EQ(seen.slack.load(), 1) << "real-time scheduling refused: 1 ns timer slack";
+    }
+    auto plain = mm::MakeThreadTimer(false);
+    Scheduling normal;
+    ASSERT_NE(plain->SetEventAt(plain->GetClock().NowMicros(), &Scheduling::Fire, &normal), 0u);
+    ASSERT_TRUE(WaitFor([&] { return normal.done.load(); }));
+    EXPECT_EQ(normal.policy.load(), SCHED_OTHER);
+    EXPECT_EQ(normal.slack.load(), 1);
+}

@@ -75,6 +75,11 @@ int Child::Wait(double seconds)
     }
 }
 
+void Child::Signal(int sig)
+{
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
 int Child::Stop()
 {
     if (pid_ <= 0) return status_;

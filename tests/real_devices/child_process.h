@@ -25,6 +25,8 @@ public:
     /// Waits up to seconds for its end; the exit status (128 + signal when killed by one), or
     /// -1 when it still runs.
     int Wait(double seconds);
+    /// Sends the signal sig.
+    void Signal(int sig);
     /// Sends SIGTERM and waits up to 5 s, then SIGKILL. Returns the status.
     int Stop();
 

@@ -76,8 +76,10 @@ protected:
     {
         server_ = "zelmora-test-" + std::to_string(::getpid());
         log_ = rdtest::TempPath("jackd.log");
-        jackd_ = new Child({"jackd", "--no-realtime", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "128"},
-                           JackEnv(server_), log_, log_);
+        // Periods of 1024 frames (21 ms): on a loaded machine a client that misses its period
+        // (an xrun) loses that period's MIDI, and short periods are missed often.
+        jackd_ = new Child({"jackd", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "1024"}, JackEnv(server_), log_,
+                           log_);
         if (!jackd_->Started() || !WaitFor([] { return !jackd_->Running() || !Ports(server_).empty(); }, 20) ||
             !jackd_->Running()) {
             problem_ = "jackd cannot start here (" + rdtest::ReadFile(log_).substr(0, 300) + ")";
@@ -242,9 +244,9 @@ TEST_F(Jack, TakeRecordedFromAJackSourceHoldsItsNotesInTurn)
     for (std::size_t i = 1; i < ons.size(); ++i) {
         EXPECT_NE(ons[i].second, ons[i - 1].second) << "60 and 64 in turn";
         EXPECT_TRUE(ons[i].second == 60 || ons[i].second == 64);
-        // A quarter of a second at 120 beats a minute and 96 ticks a beat: 48 ticks; the JACK
-        // period (2.7 ms) and the millisecond stamps move a note by a tick or two.
-        EXPECT_NEAR(ons[i].first - ons[i - 1].first, 48, 3) << "note " << i;
+        // A quarter of a second at 120 beats a minute and 96 ticks a beat: 48 ticks; a note
+        // arrives in the JACK period it falls in (21 ms, four ticks).
+        EXPECT_NEAR(ons[i].first - ons[i - 1].first, 48, 5) << "note " << i;
     }
 }
 

@@ -1,6 +1,8 @@
 // The built-in synth's level, with its one fixed gain: real songs (music004 and music005 of
 // Debian's planetblupi-music-midi) rendered by `zelmora --render` peak between -6 and -1 dBFS
-// and no sample is clipped.
+// and no sample is clipped. And its audio written in real time to a WAV file
+// (ZELMORA_AUDIO_WAV): a play ended by SIGTERM or SIGINT leaves a complete file, and the
+// header on disk follows the audio while it plays.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 #include "child_process.h"
 
@@ -60,6 +64,46 @@ TEST(SynthLevel, RealSongsPeakBetweenMinus6AndMinus1DbfsWithoutClipping)
         EXPECT_LE(level.peakDbfs, -1.0) << name;
         EXPECT_EQ(level.clipped, 0u) << name;
         std::printf("%s: %.0f s, peak %.2f dBFS\n", name, level.seconds, level.peakDbfs);
+    }
+}
+
+// The data size the header of a WAV file on disk gives, and the data on disk.
+bool WavSizes(const std::string& path, std::uint32_t& header, std::size_t& data)
+{
+    const std::string bytes = rdtest::ReadFile(path);
+    if (bytes.size() < 44) return false;
+    std::memcpy(&header, bytes.data() + 40, 4);
+    data = bytes.size() - 44;
+    return true;
+}
+
+TEST(SynthLevel, PlayToTheWavTargetEndedByASignalLeavesACompleteFile)
+{
+    if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 ||
+        ::access("/usr/share/planetblupi/music/music004.mid", R_OK) != 0)
+        GTEST_SKIP() << "needs timgm6mb-soundfont and planetblupi-music-midi (scripts/install-deps.sh)";
+    for (int sig : {SIGTERM, SIGINT}) {
+        const std::string wav = rdtest::TempPath("signal.wav");
+        rdtest::Child play({ZELMORA_PROGRAM, "--play", "/usr/share/planetblupi/music/music004.mid", "--output", "0"},
+                           {"ZELMORA_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2", "ZELMORA_AUDIO_WAV=" + wav,
+                            "ZELMORA_MIDI_CAPTURE=", "ZELMORA_MIDI_REPLAY=", "ZELMORA_MIDI_LOOPBACK=",
+                            "JACK_DEFAULT_SERVER=zelmora-test-none"});
+        ASSERT_TRUE(play.Started());
+        // While it plays, the header on disk tells of the audio so far (rewritten once a second).
+        std::uint32_t header = 0;
+        std::size_t data = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!(WavSizes(wav, header, data) && header >= 2 * 44100 * 4)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the header says " << header << " bytes";
+            ASSERT_TRUE(play.Running());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_LE(header, data);
+        play.Signal(sig);
+        EXPECT_EQ(play.Wait(60), 130) << "stopped by the signal " << sig << ", with the interrupted status";
+        ASSERT_TRUE(WavSizes(wav, header, data));
+        EXPECT_EQ(header, data) << "the end wrote the final sizes";
+        std::remove(wav.c_str());
     }
 }
 
