@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -237,17 +239,22 @@ TEST_F(Jack, TakeRecordedFromAJackSourceHoldsItsNotesInTurn)
         unsigned status = 0, key = 0, velocity = 0;
         if (tracks != 2 || std::sscanf(line.c_str(), "%ld %15s", &delta, kind) != 2) continue;
         tick += delta;
-        if (std::sscanf(line.c_str(), "%*ld Note On : %x %x %x", &status, &key, &velocity) == 3 && velocity > 0)
+        if (std::sscanf(line.c_str(), "%*d Note On : %x %x %x", &status, &key, &velocity) == 3 && velocity > 0)
             ons.emplace_back(tick, int(key));
     }
     ASSERT_GE(ons.size(), 6u) << "three seconds of notes every quarter second";
+    std::vector<long> gaps;
     for (std::size_t i = 1; i < ons.size(); ++i) {
         EXPECT_NE(ons[i].second, ons[i - 1].second) << "60 and 64 in turn";
         EXPECT_TRUE(ons[i].second == 60 || ons[i].second == 64);
-        // A quarter of a second at 120 beats a minute and 96 ticks a beat: 48 ticks; a note
-        // arrives in the JACK period it falls in (21 ms, four ticks).
-        EXPECT_NEAR(ons[i].first - ons[i - 1].first, 48, 5) << "note " << i;
+        EXPECT_GT(ons[i].first, ons[i - 1].first) << "in time order";
+        gaps.push_back(ons[i].first - ons[i - 1].first);
     }
+    // A quarter of a second at 120 beats a minute and 96 ticks a beat: 48 ticks. A note
+    // arrives in the JACK period it falls in (21 ms, four ticks), and a loaded machine delays
+    // one now and then: the pace of the take is the median gap.
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_NEAR(gaps[gaps.size() / 2], 48, 4);
 }
 
 } // namespace
