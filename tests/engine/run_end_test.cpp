@@ -133,8 +133,8 @@ TEST(RunEndRace, StopRightAfterAPauseIsNeverLostNorDoubled)
         std::atomic<bool> quit{false};
         std::thread timer([&] {
             while (!quit) {
-                if (!s.platform.timer.FireNext())
-                    std::this_thread::yield();
+                s.platform.timer.FireNext();
+                std::this_thread::sleep_for(std::chrono::microseconds(10));
             }
         });
         std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 7)));
@@ -142,9 +142,12 @@ TEST(RunEndRace, StopRightAfterAPauseIsNeverLostNorDoubled)
         if (round % 2)
             std::this_thread::sleep_for(std::chrono::microseconds(10 * (round % 13)));
         s.song.Stop();
+        // The program's thread takes the posted messages meanwhile, so the ring never fills.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (s.song.IsPlaying() && std::chrono::steady_clock::now() < limit)
+        while (s.song.IsPlaying() && std::chrono::steady_clock::now() < limit) {
+            s.platform.Posted();
             std::this_thread::yield();
+        }
         quit = true;
         timer.join();
         ASSERT_FALSE(s.song.IsPlaying()) << "round " << round << ": the stop was lost";
