@@ -72,3 +72,10 @@ constexpr int IDC_TAPE_CLOCK = 114;
 constexpr int IDC_LISTBOX = 707;
 constexpr int IDC_LIST_CANCEL = 196;
 constexpr int IDC_LIST_OK = 197;
+
+// Note window "SEQ:NOTE": its buttons (the pictures are 1201..1205 up, 3201..3205 down).
+constexpr int IDC_NOTE_EDITBUT = 301;
+constexpr int IDC_NOTE_INSERTBUT = 302;
+constexpr int IDC_NOTE_ERASEBUT = 303;
+constexpr int IDC_NOTE_DEFBUT = 304;
+constexpr int IDC_NOTE_ADDBARBUT = 305;

@@ -57,6 +57,8 @@ public:
 
     // View, display and help commands of this window.
     void CmdDisplayTape();
+    /// Display Notes: asks for a track number and opens its note window (editors/notes).
+    void CmdDisplayNotes();
     void CmdViewMidiFile();
     void CmdViewPrintAll();
     void CmdHelpIndex();

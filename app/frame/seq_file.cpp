@@ -2,6 +2,7 @@
 // place where a song is given up. User-interface thread.
 #include <cstdio>
 
+#include "editors/notes/note_open.h"
 #include "frame/engine_link.h"
 #include "newres.h"
 #include "frame/position.h"
@@ -58,8 +59,8 @@ int TSeqWindow::DeleteSong()
     ClearListing();
     if (TWindow* w = TrackWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     if (TWindow* w = BarWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    for (int i = 0; i < spSong->GetTracksNum(); ++i)
-        if (TWindow* w = NoteWindowOf(i)) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    // Note windows read their track when they paint: they close now, before the song goes.
+    for (int i = 0; i < spSong->GetTracksNum(); ++i) CloseNoteWindow(*this, i);
     delete spSong;
     spSong = nullptr;
     return 1;

@@ -1,6 +1,7 @@
 // TSeqWindow: the notifications from the engine and the editor windows, converted and passed
 // on to the open windows by posting. Handled on the user-interface thread in posting order;
 // the engine's state is read when a message is handled, which may be after it was posted.
+#include "editors/notes/note_open.h"
 #include "frame/engine_link.h"
 #include "frame/position.h"
 #include "frame/seq.h"
@@ -71,10 +72,9 @@ void TSeqWindow::PMRecord(TMessage&)
         return;
     }
     if (e.IsPlaying(*spSong)) return;
-    e.SetUpRecord(*spSong, wDeviceOut, wDeviceInp, wDeviceMon);
-    // The recording's note window comes with the note windows; until then the take is
-    // recorded without one.
-    if (!e.Record(*spSong)) e.ForgetRecord(*spSong);
+    const int n = e.SetUpRecord(*spSong, wDeviceOut, wDeviceInp, wDeviceMon);
+    if (e.Record(*spSong)) OpenRecordNoteWindow(*this, n);
+    else e.ForgetRecord(*spSong);
 }
 
 void TSeqWindow::PMTime(TMessage& m)

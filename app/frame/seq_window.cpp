@@ -60,6 +60,7 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_FILECLOSE, &TSeqWindow::CmdFileClose)
                                        .Command(CM_FILEEXIT, &TSeqWindow::CmdFileExit)
                                        .Command(CM_DISPLAYTAPE, &TSeqWindow::CmdDisplayTape)
+                                       .Command(CM_DISPLAYNOTES, &TSeqWindow::CmdDisplayNotes)
                                        .Command(CM_VIEWMIDIFILE, &TSeqWindow::CmdViewMidiFile)
                                        .Command(CM_VIEWPRINTALL, &TSeqWindow::CmdViewPrintAll)
                                        .Command(CM_HELPABOUT, &TSeqWindow::CmdHelpAbout)

@@ -1,0 +1,94 @@
+#include "editors/notes/note_geometry.h"
+
+#include <algorithm>
+
+namespace notegrid {
+
+TRollGeometry::TRollGeometry(int meter, std::int32_t div, std::int32_t barLen)
+    : meterUp(meter), division(div), barLength(barLen),
+      barWidth((meter * kSmallest) / 4 * kUnitWidth + kFrame),
+      fDiv(static_cast<float>(div * 4.0 / kSmallest / kUnitWidth))
+{
+}
+
+long TRollGeometry::Tick2Pixel(long bar, long tick) const
+{
+    return static_cast<long>(static_cast<double>(bar) * barWidth + static_cast<double>(tick) / fDiv);
+}
+
+long TRollGeometry::PixelInBar2Tick(long px) const
+{
+    return static_cast<long>(static_cast<double>(px) * fDiv);
+}
+
+long TRollGeometry::Pixel2Tick(long x, long bars) const
+{
+    x = std::min(x, bars * barWidth - kFrame - 1);
+    const long bar = x / barWidth;
+    long px = x - bar * barWidth;
+    px = std::min<long>(px, barWidth - kFrame - 1);
+    return static_cast<long>(static_cast<double>(px) * fDiv + static_cast<double>(bar) * barLength);
+}
+
+long TRollGeometry::Column(long x) const
+{
+    return x >= 0 ? x / barWidth : -((-x + barWidth - 1) / barWidth);
+}
+
+bool TRollGeometry::IsOnFrame(long x) const
+{
+    const long off = x - Column(x) * barWidth;
+    return off > barWidth - kFrame;
+}
+
+long RowOf(long y) { return y >= 0 ? y / kPitchWide : -((-y + kPitchWide - 1) / kPitchWide); }
+
+TNoteSpan SpanOf(long start, long duration, long barLength)
+{
+    TNoteSpan s;
+    const long end = start + duration;
+    if (duration > 0 && end > 0 && barLength > 0) s.barsExtended = (end - 1) / barLength;
+    s.endEx = end - s.barsExtended * barLength;
+    return s;
+}
+
+TSelect TurnToSelect(const TRollGeometry& g, long xRange, long x1, long y, long x2)
+{
+    const long limit = (xRange + 1) * g.barWidth - kFrame;
+    TSelect s;
+    s.left = std::min(x1, x2);
+    s.right = std::max(x1, x2);
+    const long row = RowOf(y);
+    // Above the roll (y < 0) is outside as much as below it: a row of −1 must never become a
+    // pitch of 128.
+    if (row < 0 || row > kLastRow || s.left > limit) return s;
+    s.right = std::min(s.right, limit);
+    s.left = std::max(s.left, 0L);
+    s.right = std::max(s.right, 0L);
+    auto snap = [&](long x) {
+        if (!g.IsOnFrame(x)) return x;
+        return g.Column(x) * g.barWidth + g.barWidth - kFrame;
+    };
+    s.left = snap(s.left);
+    s.right = snap(s.right);
+    s.row = row;
+    return s;
+}
+
+TNoteLayout ArrangeNoteWindow(int cx, int cy, int barWidth)
+{
+    TNoteLayout l;
+    const int body = std::max(cy - kNumWinH - kButtonH, 0);
+    l.pitch = {0, kNumWinH, kPitchWinW, body};
+    l.num = {kPitchWinW, 0, std::max(cx - kPitchWinW - kAddBarW, 0), kNumWinH};
+    l.view = {kPitchWinW, kNumWinH, std::max(cx - kPitchWinW, 0), body};
+    l.insert = {0, cy - kButtonH, kButtonW, kButtonH};
+    l.edit = {kButtonW, cy - kButtonH, kButtonW, kButtonH};
+    l.erase = {2 * kButtonW, cy - kButtonH, kButtonW, kButtonH};
+    l.def = {cx - kButtonW, cy - kButtonH, kButtonW, kButtonH};
+    l.addBar = {cx - kAddBarW, 0, kAddBarW, kNumWinH};
+    l.xPage = std::max<long>(1, (cx - kPitchWinW - 10) / barWidth);
+    return l;
+}
+
+}  // namespace notegrid

@@ -1,0 +1,12 @@
+#pragma once
+// Opening and closing note windows from the main window and the other editors.
+// User-interface thread only.
+class TSeqWindow;
+class TNoteWindow;
+
+/// Brings the note window of track i to the top, or makes one; null when i is no track.
+TNoteWindow* OpenNoteWindow(TSeqWindow& main, int track);
+/// The recording's note window for track n (the recording track): made, shown, marked.
+TNoteWindow* OpenRecordNoteWindow(TSeqWindow& main, int track);
+/// Closes the note window of track i at once, before the track is deleted or merged away.
+void CloseNoteWindow(TSeqWindow& main, int track);

@@ -1,0 +1,200 @@
+// TNoteViewWindow: painting of the exposed area, bar changes, the play display (the playing
+// note in red) and the record display. The mouse is in note_view_mouse.cpp.
+// User-interface thread.
+#include "editors/notes/note_view.h"
+
+#include <algorithm>
+
+#include "app.h"
+#include "editors/notes/edit_note.h"
+#include "editors/notes/note_rulers.h"
+#include "editors/notes/note_window.h"
+#include "songcore/songcore.h"
+#include "ui/scroller.h"
+
+using namespace notegrid;
+
+namespace {
+constexpr TColor kPlayRed = RGB(255, 0, 0);
+}
+
+TNoteViewWindow::TNoteViewWindow(TNoteWindow* parent) : TWindow(parent), Parent(parent)
+{
+    Attr.Style = Style::Child | Style::Visible | Style::ClipChildren | Style::HScroll | Style::VScroll;
+    Attr.Id = kId;
+    const long bars = parent->IsRecordTrack() || !parent->Track() ? 1 : static_cast<long>(parent->Track()->GetBarsNum());
+    SetScroller(new TScroller(this, parent->Geometry().barWidth, kPitchWide, bars - 1, kLastRow));
+}
+
+TNoteViewWindow::~TNoteViewWindow() = default;
+
+std::string TNoteViewWindow::GetClassName() const { return "SEQ:NOTE:VIEW"; }
+
+void TNoteViewWindow::GetWindowClass(TWindowClass& wc) const
+{
+    TWindow::GetWindowClass(wc);
+    wc.name = GetClassName();
+    wc.style = ClassStyle::HRedraw | ClassStyle::VRedraw | ClassStyle::DoubleClicks;
+}
+
+const TMessageMap& TNoteViewWindow::MessageMap() const
+{
+    static const TMessageMap map = TMessageMap(&TWindow::MessageMap())
+                                       .Message(PM_CHANGEBARS, &TNoteViewWindow::PMChangeBars)
+                                       .Message(PM_STOP, &TNoteViewWindow::PMStop)
+                                       .Message(PM_TIME, &TNoteViewWindow::PMTime)
+                                       .Message(PM_NOTE, &TNoteViewWindow::PMNote)
+                                       .Message(PM_RECORDNOTE, &TNoteViewWindow::PMRecordNote)
+                                       .Message(WM_MOUSEMOVE, &TNoteViewWindow::WMMouseMove)
+                                       .Message(WM_LBUTTONUP, &TNoteViewWindow::WMLButtonUp)
+                                       .Message(WM_LBUTTONDOWN, &TNoteViewWindow::WMLButtonDown)
+                                       .Message(WM_LBUTTONDBLCLK, &TNoteViewWindow::WMLButtonDblClk)
+                                       .Message(WM_SETCURSOR, &TNoteViewWindow::WMSetCursor)
+                                       .Message(WM_SIZE, &TNoteViewWindow::WMSize);
+    return map;
+}
+
+TDC TNoteViewWindow::ViewDC()
+{
+    TDC dc = GetDC();
+    Scroller()->BeginView(dc);
+    return dc;
+}
+
+void TNoteViewWindow::WMSize(TMessage& m)
+{
+    DefWndProc(m);
+    // The page width is the note window's (bars that fit beside the pitch ruler).
+    if (Parent->NoteNumWindow) Scroller()->SetPage(Parent->NoteNumWindow->Scroller()->XPage, Scroller()->YPage);
+}
+
+void TNoteViewWindow::Paint(TDC& dc, const TRect& rect)
+{
+    if (Parent->Update()) Parent->PostMessage(PM_UPDATE, kId, 0);
+    const TScroller* s = Scroller();
+    const TRect r{rect.x + static_cast<int>(s->XPos * s->XUnit), rect.y + static_cast<int>(s->YPos * s->YUnit), rect.w,
+                  rect.h};
+    Parent->DrawBG(dc, r, s->XRange);
+    Parent->SelectNoteTools(dc);
+    Parent->DrawNotes(dc, r, s->XPos, s->XRange);
+    if (npPlay) {
+        dc.SelectBrush(TBrush{kPlayRed});
+        dc.SelectPen(TPen{kPlayRed, 1});
+        Parent->DrawNote(dc, nPlay, npPlay);
+        Parent->SelectNoteTools(dc);
+    }
+    if (EditNote && CAPTURE) EditNote->InverseSelect(dc);
+}
+
+void TNoteViewWindow::PMChangeBars(TMessage& m)
+{
+    const TScroller* s = Scroller();
+    const long changed = static_cast<long>(m.LParam & 0xFFFF);
+    if (Parent->Track() && !Parent->IsRecordTrack() && changed <= s->XPos) {
+        Parent->Track()->MoveNoteDisplay(1);
+        Parent->Track()->MoveNoteDisplay(s->XPos + 1);
+    }
+    const TRect c = GetClientRect();
+    const int x = static_cast<int>(std::max<long>(0, (changed - s->XPos) * s->XUnit));
+    if (x < c.w) InvalidateRect({x, 0, c.w - x, c.h}, true);
+}
+
+bool TNoteViewWindow::CanClose()
+{
+    PlayFinish();
+    return true;
+}
+
+void TNoteViewWindow::PlaySetup()
+{
+    // Set up once per run: a PM_START whose Play() found nothing to play is followed by no
+    // PM_STOP, and the next start must not acquire a second set.
+    if (hdcTime) return;
+    npPlay = nullptr;
+    hdcTime.emplace(GetDC());
+    hdcTime->SelectBrush(TBrush{kPlayRed});
+    hdcTime->SelectPen(TPen{kPlayRed, 1});
+    ++nPlaySetups;
+}
+
+void TNoteViewWindow::PlayFinish()
+{
+    if (!hdcTime) return;
+    npPlay = nullptr;
+    hdcTime.reset();
+}
+
+void TNoteViewWindow::DrawTime(TDC& dc, bool normal)
+{
+    if (!npPlay) return;
+    if (normal) Parent->SelectNoteTools(dc);
+    else {
+        dc.SelectBrush(TBrush{kPlayRed});
+        dc.SelectPen(TPen{kPlayRed, 1});
+    }
+    Parent->DrawNote(dc, nPlay, npPlay);
+}
+
+void TNoteViewWindow::PMTime(TMessage& m)
+{
+    const long bars = Parent->TrackBars();
+    if (bars <= 0) return;
+    const long bar = static_cast<long>(m.LParam) % bars;
+    TScroller* s = Scroller();
+    if (bar < s->XPos || bar > s->XPos + s->XPage - 1) s->ScrollTo(bar, s->YPos);
+}
+
+void TNoteViewWindow::PMNote(TMessage& m)
+{
+    if (!hdcTime) return;
+    const long bars = Parent->TrackBars();
+    Scroller()->BeginView(*hdcTime);
+    if (npPlay) DrawTime(*hdcTime, true);
+    if (Parent->Play && bars > 0) {
+        npPlay = reinterpret_cast<const TNote*>(m.LParam);
+        nPlay = static_cast<long>(m.WParam) % bars;
+        DrawTime(*hdcTime, false);
+    }
+}
+
+void TNoteViewWindow::PMStop(TMessage&)
+{
+    if (hdcTime && npPlay) {
+        Scroller()->BeginView(*hdcTime);
+        DrawTime(*hdcTime, true);
+    }
+    PlayFinish();
+}
+
+void TNoteViewWindow::PMRecordNote(TMessage& m)
+{
+    const auto* n = reinterpret_cast<const TNote*>(m.LParam);
+    if (!n) return;
+    // The values are copied now: painting never reads the track the input thread appends to.
+    const TRecorded rec{static_cast<long>(m.WParam), static_cast<long>(n->GetStart()),
+                        static_cast<long>(n->GetDuration()), n->GetPitch()};
+    if (rec.pitch < 0 || rec.pitch > kLastRow) return;
+    recorded.push_back(rec);
+    TScroller* s = Scroller();
+    const long row = RowOfPitch(rec.pitch);
+    const long targetRow = (row > s->YPos + s->YPage || row < s->YPos) ? row - s->YPage / 2 : s->YPos;
+    const long last = rec.bar + SpanOf(rec.start, rec.duration, Parent->Geometry().barLength).barsExtended;
+    if (last > s->XRange) {
+        const long oldRange = s->XRange;
+        s->SetRange(last, kLastRow);
+        Parent->NoteNumWindow->Scroller()->SetRange(last, 0);
+        s->ScrollTo(last - s->XPage + 1, targetRow);
+        const TRect c = GetClientRect();
+        const int x = static_cast<int>(std::max<long>(0, (oldRange - s->XPos) * s->XUnit));
+        if (x < c.w) {
+            InvalidateRect({x, 0, c.w - x, c.h}, false);
+            const TRect nc = Parent->NoteNumWindow->GetClientRect();
+            Parent->NoteNumWindow->InvalidateRect({x, 0, std::max(0, nc.w - x), nc.h}, true);
+        }
+        return;
+    }
+    s->ScrollTo(s->XPos, targetRow);
+    TDC dc = ViewDC();
+    Parent->SelectNoteTools(dc);
+    Parent->DrawNote(dc, rec.bar, rec.start, rec.duration, rec.pitch);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// TNoteViewWindow "SEQ:NOTE:VIEW": the roll itself, scrolled by whole bars and pitch rows. It
+// paints only the exposed area (background tiles and the notes of the exposed bars and rows),
+// edits notes with the mouse (insert, move, lengthen, shorten, erase; a double click opens
+// Enter Note), shows the playing note in red, and shows a recording's notes as they arrive.
+// User-interface thread only.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/window.h"
+
+class TNoteWindow;
+class TEditNote;
+class TTrack;
+class TNote;
+
+class TNoteViewWindow : public TWindow {
+public:
+    static constexpr int kId = 101;
+
+    TNoteViewWindow(TNoteWindow* parent);
+    ~TNoteViewWindow() override;
+
+    std::string GetClassName() const override;
+    void GetWindowClass(TWindowClass& wc) const override;
+    const TMessageMap& MessageMap() const override;
+    void Paint(TDC& dc, const TRect& rect) override;
+    /// Ends the play display if it runs; always true.
+    bool CanClose() override;
+
+    // Play display.
+    void PlaySetup();
+    void PlayFinish();
+    bool PlayHeld() const { return hdcTime.has_value(); }
+    int PlaySetups() const { return nPlaySetups; }
+    void DrawTime(TDC& dc, bool normal);
+
+    // Status strip through the note window.
+    void SetPlaceNoEdit(const TEditNote& e, long x);
+    void SetPlaceEdit(const TEditNote& e, long x);
+
+    /// A note delivered by PM_RECORDNOTE, copied when it arrived (the recording's window draws
+    /// only these: the track itself is being appended to by the input thread).
+    struct TRecorded {
+        long bar, start, duration;
+        int pitch;
+    };
+    const std::vector<TRecorded>& Recorded() const { return recorded; }
+
+    void PMChangeBars(TMessage& m);
+    void PMStop(TMessage& m);
+    void PMTime(TMessage& m);
+    void PMNote(TMessage& m);
+    void PMRecordNote(TMessage& m);
+    void WMMouseMove(TMessage& m);
+    void WMLButtonUp(TMessage& m);
+    void WMLButtonDown(TMessage& m);
+    void WMLButtonDblClk(TMessage& m);
+    void WMSetCursor(TMessage& m);
+    void WMSize(TMessage& m);
+
+    TNoteWindow* Parent;
+    std::unique_ptr<TEditNote> EditNote;
+    const TNote* npPlay = nullptr;
+    long nPlay = 0;
+    bool CAPTURE = false;
+
+private:
+    /// A context on the retained image with the view origin set (roll coordinates).
+    TDC ViewDC();
+    bool CanEdit() const;
+    /// Puts back the note of the Enter Note dialog (edited or as it was).
+    void RunEnterNote();
+    void ReleaseEdit(long x, long y);
+
+    std::optional<TDC> hdcTime;
+    int nPlaySetups = 0;
+    std::vector<TRecorded> recorded;
+};

@@ -1,0 +1,145 @@
+#pragma once
+// TNoteWindow "SEQ:NOTE": one track as a piano roll, a captioned child of the main window, one
+// per track at most (the track remembers it). Three panes (the note view, the pitch ruler at
+// the left, the bar ruler at the top), the mode buttons Insert, Edit, Erase and Def along the
+// bottom, AddBar at the top right, and a status strip it draws itself: the edit mode, the
+// position under the mouse and the note under it. It owns the roll's geometry, the drawing
+// of notes and of the background, and the defaults of inserted notes.
+// User-interface thread only.
+#include <string>
+
+#include "core/message.h"
+#include "editors/notes/note_geometry.h"
+#include "ui/cursor.h"
+#include "ui/gdi.h"
+#include "ui/window.h"
+
+class TSeqWindow;
+class TSong;
+class TTrack;
+class TBar;
+class TNote;
+class TBitButton;
+class TNoteViewWindow;
+class TNotePitchWindow;
+class TNoteNumWindow;
+class TNoteDialog;
+
+class TNoteWindow : public TWindow {
+public:
+    /// Edit modes (MODE).
+    static constexpr int kModeEdit = 0;
+    static constexpr int kModeInsert = 1;
+    static constexpr int kModeErase = 2;
+
+    /// The note window of track `track` of the main window's song; the title given is replaced
+    /// by "Track #n - name" on creation.
+    TNoteWindow(TSeqWindow* parent, const std::string& title, int track);
+
+    std::string GetClassName() const override;
+    void GetWindowClass(TWindowClass& wc) const override;
+    const TMessageMap& MessageMap() const override;
+    void SetupWindow() override;
+    /// A recording's window refuses while the song records (it minimises instead); otherwise
+    /// the note view's answer.
+    bool CanClose() override;
+    void Paint(TDC& dc, const TRect& rect) override;
+
+    /// The main window's song.
+    TSong* Song() const;
+    TTrack* Track() const { return tpTrack; }
+    int TrackNum() const { return nTrack; }
+    const notegrid::TRollGeometry& Geometry() const { return geo; }
+    bool Update() const { return bUpdate; }
+    void SetRecordTrack(int on) { RecordTrack = on != 0; }
+    bool IsRecordTrack() const { return RecordTrack; }
+    /// The song plays, pauses or records: nothing may be edited.
+    bool SongBusy() const;
+    /// Bars the roll may address: the track's bars (for a recording's window, the columns
+    /// delivered so far, since the input thread is appending to the track).
+    long TrackBars() const;
+
+    long Tick2Pixel(long bar, long tick) const { return geo.Tick2Pixel(bar, tick); }
+    long Pixel2Tick(long x) const { return geo.Pixel2Tick(x, TrackBars()); }
+    /// The status strip: position of pixel x, and (type 1) the note shown.
+    void SetPlace(long x, int type, long bar, long start, long length, int velocity);
+
+    // Drawing, in roll coordinates (the caller sets the view origin).
+    /// Draws a note starting in column bar with the brush and pen selected in dc.
+    void DrawNote(TDC& dc, long bar, const TNote* note) const;
+    void DrawNote(TDC& dc, long bar, long start, long duration, int pitch) const;
+    /// The notes of the track that lie in the roll rectangle r (columns first .. last visible
+    /// bar counted from firstVisible, the view's XPos).
+    void DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRange) const;
+    /// The background (grid tiles, bar lines, the line under the lowest row) of r.
+    void DrawBG(TDC& dc, const TRect& r, long xRange) const;
+    void PrepareBG();
+    /// Selects the note brush and pen into dc (plain copy drawing).
+    void SelectNoteTools(TDC& dc) const;
+
+    /// The bar `column` of the track (null past the last), walking from the note-display bar.
+    TBar* BarAtColumn(long column, long firstVisible) const;
+    /// Posts PM_CHANGENOTE (track, bar) to the main window.
+    void NoteChanged(long bar) const;
+    /// The track went away (its song closes or it is deleted): forget it and close at once.
+    void Detach();
+
+    // Messages and commands.
+    void WMSize(TMessage& m);
+    void WMDestroy(TMessage& m);
+    void PMStart(TMessage& m);
+    void PMStop(TMessage& m);
+    void PMTime(TMessage& m);
+    void PMNote(TMessage& m);
+    void PMRecordNote(TMessage& m);
+    void PMChangeTrack(TMessage& m);
+    void PMChangeBars(TMessage& m);
+    void PMUpdate(TMessage& m);
+    void HandleEdit();
+    void HandleInsert();
+    void HandleErase();
+    void HandleDef();
+    void HandleAddBar();
+    void ArrangeWindow(int cx, int cy);
+    void SetMode(int mode);
+
+    TSeqWindow* Parent;
+    int nTrack;
+    TTrack* tpTrack;
+    notegrid::TRollGeometry geo;
+    TBitmap hbmBG;  ///< the background tile: one bar by one octave of rows
+    TBrush hbrNote{RGB(0, 0, 255)};
+    TPen hpenNote{RGB(0, 0, 255), 1};
+    TFont hfontPlace;
+    bool bUpdate = true;
+    bool CENTER = true;
+    TNoteViewWindow* NoteViewWindow = nullptr;
+    TNoteNumWindow* NoteNumWindow = nullptr;
+    TNotePitchWindow* NotePitchWindow = nullptr;
+    TWindowRef<TNoteDialog> DefDialog;
+    TBitButton* EditBut = nullptr;
+    TBitButton* EraseBut = nullptr;
+    TBitButton* InsertBut = nullptr;
+    TBitButton* AddBarBut = nullptr;
+    TBitButton* DefBut = nullptr;
+    TBitmap Pictures[10];  ///< up pictures 1201..1205, then down pictures 3201..3205
+    int MODE = kModeInsert;
+    long nInBar = 0;
+    int nInBeat = 0, nInTick = 0;
+    int nType = 0;
+    long nNoteBar = 0;
+    long nNoteStart = 0, nNoteLength = 0;
+    int nNoteVel = 0;
+    long DefLength;
+    int DefVel = 64;
+    TCursor hcErase, hcPen, hcHand;
+    bool Play = false;
+    bool RecordTrack = false;
+
+private:
+    void Retitle();
+    void EnsurePlay();
+};
+
+/// The mode names of the status strip.
+const char* NoteModeText(int mode);

@@ -1,0 +1,171 @@
+// The note window with the real engine: a song played to "Capture" lights each playing note in
+// red and turns it blue again, and a recording from "Replay" shows its notes as they arrive in
+// the recording's own note window, which minimises instead of closing while it records and
+// whose painting never walks the track the input thread appends to.
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "editors/notes/note_view.h"
+#include "frame/tape.h"
+#include "mm/devices.h"
+#include "newres.h"
+#include "notes_test_support.h"
+#include "songcore/songcore.h"
+#include "ui/dialog.h"
+#include "ui/scroller.h"
+
+namespace {
+void Bytes(std::string& out, std::initializer_list<int> b)
+{
+    for (int v : b) out.push_back(static_cast<char>(v));
+}
+
+// Two bars of 4/4 at 240 beats a minute: a note on every beat, rising from 60, channel 1.
+std::string ShortSong()
+{
+    std::string trk;
+    Bytes(trk, {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});
+    Bytes(trk, {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    for (int i = 0; i < 8; ++i) {
+        Bytes(trk, {i == 0 ? 0x00 : 0x30, 0x90, 60 + i, 100});
+        Bytes(trk, {0x30, 0x80, 60 + i, 0});
+    }
+    Bytes(trk, {0x00, 0xFF, 0x2F, 0x00});
+    std::string f = "MThd";
+    Bytes(f, {0, 0, 0, 6, 0, 1, 0, 1, 0, 96});
+    f += "MTrk";
+    const size_t n = trk.size();
+    Bytes(f, {int(n >> 24) & 255, int(n >> 16) & 255, int(n >> 8) & 255, int(n) & 255});
+    return f + trk;
+}
+
+std::string Capture() { return TempPath("capture.txt"); }
+
+// The roll pixel inside a note drawn in column bar.
+TColor NotePixel(TNoteWindow& nw, long bar, const TNote* n)
+{
+    return RollPixel(nw, nw.Tick2Pixel(bar, static_cast<long>(n->GetStart())) + 1, RowY(n->GetPitch()));
+}
+constexpr TColor kRed = RGB(255, 0, 0);
+constexpr TColor kBlue = RGB(0, 0, 255);
+}  // namespace
+
+class NotePlayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thePlayingNoteIsRed()
+    {
+        const std::string path = TempPath("short.mid");
+        std::ofstream(path, std::ios::binary) << ShortSong();
+        auto w = MakeNotesMain();
+        {
+            TTestDialogs d;
+            d.ExpectFile(false, path);
+            w->DispatchCommand(CM_FILEOPEN);
+        }
+        QVERIFY(w->Song());
+        TNoteWindow* nw = DisplayNotes(*w, 0);
+        QVERIFY(nw);
+        nw->NoteViewWindow->Scroller()->ScrollTo(0, 55);
+        w->DispatchCommand(821);  // output Capture
+        w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
+        TNoteViewWindow* v = nw->NoteViewWindow;
+        std::map<const TNote*, long> lit;  // each note lit, with its column
+        QTRY_VERIFY_WITH_TIMEOUT(v->npPlay, 5000);
+        QElapsedTimer clock;
+        clock.start();
+        while (w->Song()->IsPlaying() && clock.elapsed() < 10000) {
+            if (const TNote* n = v->npPlay) {
+                const long bar = v->nPlay;
+                const TColor c = NotePixel(*nw, bar, n);
+                // Only the note playing now is red; the one before it is blue again.
+                if (v->npPlay == n) QCOMPARE(c, kRed);
+                for (const auto& [o, column] : lit) {
+                    const TColor oc = NotePixel(*nw, column, o);
+                    if (o != v->npPlay) QCOMPARE(oc, kBlue);
+                }
+                lit[n] = bar;
+            }
+            QTest::qWait(5);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!v->PlayHeld(), 5000);
+        QVERIFY2(lit.size() >= 4, qPrintable(QString::number(lit.size())));
+        QCOMPARE(v->PlaySetups(), 1);
+        const TNote* first = static_cast<const TNote*>(w->Song()->GetTrack(0)->GetFirst()->GetFirst());
+        QCOMPARE(NotePixel(*nw, 0, first), kBlue);
+        std::ifstream in(Capture());
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const char* on : {"90 3C 64", "90 43 64"}) QVERIFY2(text.str().find(on) != std::string::npos, on);
+        w->Song()->ClearFileModify();
+    }
+
+    void aRecordingShowsItsNotesAsTheyArrive()
+    {
+        auto w = MakeNotesMain();
+        {
+            TTestDialogs d;
+            d.ExpectInput("New Song", "96").ExpectInput("New Song", "4");
+            w->DispatchCommand(800);  // input Replay
+            w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_RECORD, BN_CLICKED);
+            Settle();
+        }
+        TSong* s = w->Song();
+        QVERIFY(s);
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsRecording(), 5000);
+        TTrack* rec = s->GetTrack(s->GetTracksNum());
+        QVERIFY(rec);
+        auto* nw = static_cast<TNoteWindow*>(rec->GetNoteWindow());
+        QVERIFY(nw);
+        QVERIFY(nw->IsRecordTrack());
+        QCOMPARE(nw->GetCaption(), std::string("Track #1 - ") + rec->GetName());
+        const HWND h = nw->Handle();
+        TNoteViewWindow* v = nw->NoteViewWindow;
+        // Painting while the input thread records never walks the record track.
+        QElapsedTimer clock;
+        clock.start();
+        while (v->Recorded().size() < 2 && clock.elapsed() < 10000) {
+            v->Invalidate();
+            v->UpdateWindow();
+            QTest::qWait(10);
+        }
+        QCOMPARE(v->Recorded().size(), size_t(2));
+        QCOMPARE(rec->GetNoteDisplay(), nullptr);
+        QCOMPARE(v->Recorded()[0].pitch, 0x3C);
+        QCOMPARE(v->Recorded()[1].pitch, 0x40);
+        for (const auto& n : v->Recorded())
+            QCOMPARE(RollPixel(*nw, nw->Tick2Pixel(n.bar, n.start) + 1, RowY(n.pitch)), kBlue);
+        // Closing while it records only minimises it.
+        nw->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+        Settle();
+        QVERIFY(IsWindowAlive(h));
+        QTRY_VERIFY_WITH_TIMEOUT(nw->IsMinimized(), 5000);
+        w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_STOP, BN_CLICKED);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->IsRecording(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!IsWindowAlive(h), 5000);
+        QCOMPARE(s->GetTracksNum(), 2);
+        CHECK_TRACK(*s->GetTrack(1));
+        s->ClearFileModify();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    setenv("ZELMORA_SOUNDFONT", "/nonexistent.sf2", 1);
+    setenv("ZELMORA_MIDI_CAPTURE", Capture().c_str(), 1);
+    setenv("ZELMORA_MIDI_LOOPBACK", "1", 1);
+    const std::string replay = TempPath("replay.txt");
+    std::ofstream(replay) << "# two notes played on the input\n100 90 3C 64\n300 80 3C 00\n400 90 40 64\n600 80 40 00\n";
+    setenv("ZELMORA_MIDI_REPLAY", replay.c_str(), 1);
+    TestApplication();
+    NotePlayTest t;
+    const int status = QTest::qExec(&t, argc, argv);
+    EndTestApplication();
+    mm::ReleaseSystemDevices();
+    return status;
+}
+
+#include "notes_play_tests.moc"
