@@ -111,11 +111,11 @@ private slots:
         ClickControl(*f.nw->EditBut);
         QCOMPARE(f.nw->EditBut->GetState(), 2);
         QCOMPARE(f.nw->EraseBut->GetState(), 1);
-        MoveTo(*f.nw, 488 + 4, RowY(60));  // over the note: bar 3, beat 3, tick 16
+        MoveTo(*f.nw, 488 + 4, RowY(60));  // over the note: bar 3, beat 3, tick 32
         Settle();
         QCOMPARE(f.nw->nInBar, 2L);
         QCOMPARE(f.nw->nInBeat, 2);
-        QCOMPARE(f.nw->nInTick, 16);
+        QCOMPARE(f.nw->nInTick, 32);
         QCOMPARE(f.nw->nType, 1);
         QCOMPARE(f.nw->nNoteBar, 2L);
         QCOMPARE(f.nw->nNoteStart, 400L);
@@ -242,7 +242,7 @@ private slots:
 
     void enterNoteCutsTheLengthAtTheTrackEnd()
     {
-        TFixture f({{3, 0, 192, 60}});
+        TFixture f({{3, 0, 192, 62}});
         ClickControl(*f.nw->EditBut);
         TTestDialogs d;
         d.ExpectDialog("NOTE1_DIALOG", [&](TDialog& dlg) {
@@ -251,8 +251,8 @@ private slots:
             Press(dlg, IDOK);
             return dlg.Result();
         });
-        DoubleClickAt(*f.nw, 2 * 194 + 10, RowY(60));
-        QCOMPARE(AllNotes(*f.t), Notes({"3:700+836@60", "4:0+1@60"}));
+        DoubleClickAt(*f.nw, 2 * 194 + 10, RowY(62));
+        QCOMPARE(AllNotes(*f.t), Notes({"3:700+836@62", "4:0+1@60"}));
         QVERIFY(std::find(f.w->changes.begin(), f.w->changes.end(), TPosted{PM_CHANGENOTE, 0, 2}) != f.w->changes.end());
         CHECK_TRACK(*f.t);
     }
