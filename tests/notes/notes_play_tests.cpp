@@ -148,6 +148,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!IsWindowAlive(h), 5000);
         QCOMPARE(s->GetTracksNum(), 2);
         CHECK_TRACK(*s->GetTrack(1));
+        QCOMPARE(AllNotes(*s->GetTrack(1)).size(), size_t(2));
         s->ClearFileModify();
     }
 };
@@ -158,7 +159,8 @@ int main(int argc, char** argv)
     setenv("ZELMORA_MIDI_CAPTURE", Capture().c_str(), 1);
     setenv("ZELMORA_MIDI_LOOPBACK", "1", 1);
     const std::string replay = TempPath("replay.txt");
-    std::ofstream(replay) << "# two notes played on the input\n100 90 3C 64\n300 80 3C 00\n400 90 40 64\n600 80 40 00\n";
+    std::ofstream(replay) << "# two notes played on the input, after the recording's clock has started\n"
+                             "700 90 3C 64\n900 80 3C 00\n1000 90 40 64\n1200 80 40 00\n";
     setenv("ZELMORA_MIDI_REPLAY", replay.c_str(), 1);
     TestApplication();
     NotePlayTest t;

@@ -111,9 +111,7 @@ void TEditNote::InverseSelect(TDC& dc) const
 void TEditNote::EraseNote(TDC& dc)
 {
     if (!npNote) return;
-    const TDrawMode old = dc.SetDrawMode(TDrawMode::White);
-    Parent->DrawNote(dc, nNoteBar, npNote);
-    dc.SetDrawMode(old);
+    Parent->DrawNote(dc, nNoteBar, npNote, kWhite);
     npNote->GetBar()->ClearNote(npNote);
     npNote = nullptr;
     taken = true;
@@ -142,7 +140,6 @@ bool TEditNote::InsertNote(TDC& dc, bool useDefault)
     if (length <= 0) return false;
     auto* note = new TNote(SelStart(), length, PitchOfRow(rSelect.row), nVelocity);
     note->SetBar(bar);
-    Parent->SelectNoteTools(dc);
     Parent->DrawNote(dc, barNum, note);
     bar->InsertNote(note);  // may merge it with notes of its pitch: note is not used afterwards
     Parent->NoteChanged(barNum);

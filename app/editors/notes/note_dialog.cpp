@@ -124,7 +124,6 @@ void PutNoteBack(TNoteWindow& window, const TNoteDialog& d, bool ok)
     note->SetBar(bar);
     TDC dc = view.GetDC();
     view.Scroller()->BeginView(dc);
-    window.SelectNoteTools(dc);
     window.DrawNote(dc, bar1 - 1, note);
     bar->InsertNote(note);
     window.NoteChanged(bar1 - 1);

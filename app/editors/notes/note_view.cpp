@@ -14,10 +14,6 @@
 
 using namespace notegrid;
 
-namespace {
-constexpr TColor kPlayRed = RGB(255, 0, 0);
-}
-
 TNoteViewWindow::TNoteViewWindow(TNoteWindow* parent) : TWindow(parent), Parent(parent)
 {
     Attr.Style = Style::Child | Style::Visible | Style::ClipChildren | Style::HScroll | Style::VScroll;
@@ -75,14 +71,8 @@ void TNoteViewWindow::Paint(TDC& dc, const TRect& rect)
     const TRect r{rect.x + static_cast<int>(s->XPos * s->XUnit), rect.y + static_cast<int>(s->YPos * s->YUnit), rect.w,
                   rect.h};
     Parent->DrawBG(dc, r, s->XRange);
-    Parent->SelectNoteTools(dc);
     Parent->DrawNotes(dc, r, s->XPos, s->XRange);
-    if (npPlay) {
-        dc.SelectBrush(TBrush{kPlayRed});
-        dc.SelectPen(TPen{kPlayRed, 1});
-        Parent->DrawNote(dc, nPlay, npPlay);
-        Parent->SelectNoteTools(dc);
-    }
+    if (npPlay) Parent->DrawNote(dc, nPlay, npPlay, TNoteWindow::kPlayRed);
     if (EditNote && CAPTURE) EditNote->InverseSelect(dc);
 }
 
@@ -112,8 +102,6 @@ void TNoteViewWindow::PlaySetup()
     if (hdcTime) return;
     npPlay = nullptr;
     hdcTime.emplace(GetDC());
-    hdcTime->SelectBrush(TBrush{kPlayRed});
-    hdcTime->SelectPen(TPen{kPlayRed, 1});
     ++nPlaySetups;
 }
 
@@ -127,12 +115,7 @@ void TNoteViewWindow::PlayFinish()
 void TNoteViewWindow::DrawTime(TDC& dc, bool normal)
 {
     if (!npPlay) return;
-    if (normal) Parent->SelectNoteTools(dc);
-    else {
-        dc.SelectBrush(TBrush{kPlayRed});
-        dc.SelectPen(TPen{kPlayRed, 1});
-    }
-    Parent->DrawNote(dc, nPlay, npPlay);
+    Parent->DrawNote(dc, nPlay, npPlay, normal ? TNoteWindow::kNoteBlue : TNoteWindow::kPlayRed);
 }
 
 void TNoteViewWindow::PMTime(TMessage& m)
@@ -195,6 +178,5 @@ void TNoteViewWindow::PMRecordNote(TMessage& m)
     }
     s->ScrollTo(s->XPos, targetRow);
     TDC dc = ViewDC();
-    Parent->SelectNoteTools(dc);
     Parent->DrawNote(dc, rec.bar, rec.start, rec.duration, rec.pitch);
 }

@@ -27,6 +27,9 @@ class TNoteDialog;
 
 class TNoteWindow : public TWindow {
 public:
+    static constexpr TColor kNoteBlue = RGB(0, 0, 255);
+    static constexpr TColor kPlayRed = RGB(255, 0, 0);
+
     /// Edit modes (MODE).
     static constexpr int kModeEdit = 0;
     static constexpr int kModeInsert = 1;
@@ -65,17 +68,16 @@ public:
     void SetPlace(long x, int type, long bar, long start, long length, int velocity);
 
     // Drawing, in roll coordinates (the caller sets the view origin).
-    /// Draws a note starting in column bar with the brush and pen selected in dc.
-    void DrawNote(TDC& dc, long bar, const TNote* note) const;
-    void DrawNote(TDC& dc, long bar, long start, long duration, int pitch) const;
+    /// Draws a note starting in column bar as solid bars of colour c (the note blue unless
+    /// told): white erases it, red shows it playing.
+    void DrawNote(TDC& dc, long bar, const TNote* note, TColor c = kNoteBlue) const;
+    void DrawNote(TDC& dc, long bar, long start, long duration, int pitch, TColor c = kNoteBlue) const;
     /// The notes of the track that lie in the roll rectangle r (columns first .. last visible
     /// bar counted from firstVisible, the view's XPos).
     void DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRange) const;
     /// The background (grid tiles, bar lines, the line under the lowest row) of r.
     void DrawBG(TDC& dc, const TRect& r, long xRange) const;
     void PrepareBG();
-    /// Selects the note brush and pen into dc (plain copy drawing).
-    void SelectNoteTools(TDC& dc) const;
 
     /// The bar `column` of the track (null past the last), walking from the note-display bar.
     TBar* BarAtColumn(long column, long firstVisible) const;
@@ -108,8 +110,6 @@ public:
     TTrack* tpTrack;
     notegrid::TRollGeometry geo;
     TBitmap hbmBG;  ///< the background tile: one bar by one octave of rows
-    TBrush hbrNote{RGB(0, 0, 255)};
-    TPen hpenNote{RGB(0, 0, 255), 1};
     TFont hfontPlace;
     bool bUpdate = true;
     bool CENTER = true;

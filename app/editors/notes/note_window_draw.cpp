@@ -27,13 +27,6 @@ constexpr int kNoteBoxW = 180;
 std::string Cut(const char* text, size_t n) { return std::string(text).substr(0, n); }
 }  // namespace
 
-void TNoteWindow::SelectNoteTools(TDC& dc) const
-{
-    dc.SelectBrush(hbrNote);
-    dc.SelectPen(hpenNote);
-    dc.SetDrawMode(TDrawMode::Copy);
-}
-
 void TNoteWindow::PrepareBG()
 {
     const int h = kPitchWide * kTileRows;
@@ -81,19 +74,21 @@ void TNoteWindow::DrawBG(TDC& dc, const TRect& r, long xRange) const
     }
 }
 
-void TNoteWindow::DrawNote(TDC& dc, long bar, long start, long duration, int pitch) const
+void TNoteWindow::DrawNote(TDC& dc, long bar, long start, long duration, int pitch, TColor c) const
 {
     const long row = RowOfPitch(pitch);
     const int top = static_cast<int>(NoteTop(row)), bottom = static_cast<int>(NoteBottom(row));
-    // A note shorter than a pixel still shows as one pixel.
+    const TBrush brush{c};
+    // Outline and inside have one colour: a fill does both. A note shorter than a pixel still
+    // shows as one pixel.
     ForEachNotePiece(geo, bar, start, SpanOf(start, duration, geo.barLength), [&](long left, long right) {
-        dc.Rectangle(static_cast<int>(left), top, static_cast<int>(std::max(right, left + 1)), bottom);
+        dc.FillRect({static_cast<int>(left), top, static_cast<int>(std::max(right - left, 1L)), bottom - top}, brush);
     });
 }
 
-void TNoteWindow::DrawNote(TDC& dc, long bar, const TNote* note) const
+void TNoteWindow::DrawNote(TDC& dc, long bar, const TNote* note, TColor c) const
 {
-    DrawNote(dc, bar, static_cast<long>(note->GetStart()), static_cast<long>(note->GetDuration()), note->GetPitch());
+    DrawNote(dc, bar, static_cast<long>(note->GetStart()), static_cast<long>(note->GetDuration()), note->GetPitch(), c);
 }
 
 void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRange) const

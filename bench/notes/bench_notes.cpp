@@ -1,0 +1,203 @@
+// Drawing cost of the note window, measured through the window's own paint path (the exposed
+// region painted into the retained picture, then copied to the widget's painter) at a view of
+// 1280 × 800 pixels. The dense part of the track is placed in its middle; the track is 10 or
+// 10,000 bars long, to show that the cost does not follow its length. Yardstick in the same
+// run: filling a view-sized picture and showing it.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app.h"
+#include "editors/notes/note_view.h"
+#include "editors/notes/note_window.h"
+#include "frame/seq.h"
+#include "frame/seq_app.h"
+#include "songcore/songcore.h"
+#include "ui/dialog.h"
+#include "ui/scripted_provider.h"
+#include "ui/scroller.h"
+
+namespace {
+constexpr int kViewW = 1280, kViewH = 800;
+constexpr int kDenseBars = 8;
+constexpr int kLowPitch = 24, kHighPitch = 100;  // 77 rows of notes
+
+TSeqApplication* app = nullptr;
+TSeqWindow* mainWindow = nullptr;
+
+struct TSetup {
+    TSong* song = nullptr;
+    TNoteWindow* nw = nullptr;
+    long firstDense = 0;
+    long notesInView = 0;
+};
+
+// A track of `bars` bars at 96 ticks a beat in 4/4: one note per bar, except kDenseBars bars in
+// the middle with a note every 16 ticks on every pitch from kLowPitch to kHighPitch.
+TSetup Make(long bars)
+{
+    TSetup s;
+    s.song = new TSong(mainWindow->Handle());
+    s.song->SetMeterUp(4);
+    s.song->SetDivision(96);
+    s.song->SetTempo(120);
+    TTrack* t = s.song->AppNewTrack();
+    t->InsertBetween(nullptr, nullptr, bars);
+    s.firstDense = bars / 2 - kDenseBars / 2;
+    long i = 0;
+    for (TBar* b = t->GetFirst(); b; b = b->Next(), ++i) {
+        if (i >= s.firstDense && i < s.firstDense + kDenseBars) {
+            for (Ticks start = 0; start < 384; start += 16)
+                for (int p = kLowPitch; p <= kHighPitch; ++p) b->AppNewNote(start, 14, p, 100);
+        } else {
+            b->AppNewNote(0, 96, 60, 100);
+        }
+    }
+    s.song->SetLength();
+    mainWindow->spSong = s.song;
+    s.nw = new TNoteWindow(mainWindow, "tmp", 0);
+    s.nw->Create();
+    // The client is sized so that the view (inside the pitch ruler, the bar ruler, the bottom
+    // strip and its scroll bars) is 1280 × 800.
+    s.nw->MoveWindow(0, 0, kViewW + 45 + 40, kViewH + 40 + 40);
+    QApplication::processEvents();
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    const TRect c = v->GetClientRect();
+    const int dw = kViewW - c.w, dh = kViewH - c.h;
+    s.nw->MoveWindow(0, 0, kViewW + 45 + 40 + dw, kViewH + 40 + 40 + dh);
+    QApplication::processEvents();
+    v->Scroller()->ScrollTo(s.firstDense, 127 - kHighPitch);
+    QApplication::processEvents();
+    const long columns = v->GetClientRect().w / v->Scroller()->XUnit + 1;
+    const long rows = v->GetClientRect().h / 11 + 1;
+    s.notesInView = std::min<long>(columns, kDenseBars) * 24 * std::min<long>(rows, kHighPitch - kLowPitch + 1);
+    return s;
+}
+
+void Release(TSetup& s)
+{
+    s.nw->Destroy();
+    QApplication::processEvents();
+    mainWindow->spSong = nullptr;
+    delete s.song;
+}
+
+// The window's own paint of the whole client: Paint into the retained picture, then the copy.
+void PaintAll(TWindow& w, QImage& screen)
+{
+    QPainter p(&screen);
+    const TRect c = w.GetClientRect();
+    w.HandlePaint(QRegion(0, 0, c.w, c.h), p);
+}
+
+void CheckSize(benchmark::State& state, TWindow& v)
+{
+    const TRect c = v.GetClientRect();
+    if (c.w != kViewW || c.h != kViewH) state.SkipWithError("the view is not 1280 x 800");
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    TSetup s = Make(state.range(0));
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        v->Invalidate();
+        PaintAll(*v, screen);
+    }
+    state.counters["notes_in_view"] = static_cast<double>(s.notesInView);
+    state.counters["track_bars"] = static_cast<double>(state.range(0));
+    Release(s);
+}
+BENCHMARK(BM_FullRepaint)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ScrollOnePage(benchmark::State& state)
+{
+    TSetup s = Make(state.range(0));
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    TScroller* sc = v->Scroller();
+    const long home = sc->XPos;
+    bool right = true;
+    for (auto _ : state) {
+        // One page on and back, inside the dense bars: each scroll paints what it exposes.
+        sc->ScrollTo(right ? home + sc->XPage : home, sc->YPos);
+        PaintAll(*v, screen);
+        right = !right;
+    }
+    state.counters["page_bars"] = static_cast<double>(sc->XPage);
+    Release(s);
+}
+BENCHMARK(BM_ScrollOnePage)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_PlayDisplayPerNote(benchmark::State& state)
+{
+    TSetup s = Make(state.range(0));
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    PaintAll(*v, screen);
+    TMessage start;
+    s.nw->SendMessage(PM_START, 0, s.firstDense);
+    TBar* bar = s.song->GetTrack(0)->GetFirst()->Next(s.firstDense);
+    TEvent* e = bar->GetFirst();
+    for (auto _ : state) {
+        // One played note: the previous one back to blue, this one red, then what the toolkit
+        // does with the drawn rectangles.
+        s.nw->SendMessage(PM_NOTE, static_cast<WPARAM>(s.firstDense), reinterpret_cast<LPARAM>(e));
+        QApplication::processEvents();
+        e = e->Next() ? e->Next() : bar->GetFirst();
+    }
+    s.nw->SendMessage(PM_STOP, 0, s.firstDense);
+    Release(s);
+}
+BENCHMARK(BM_PlayDisplayPerNote)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Yardstick: fill a picture of the view's size and show it (the least any repaint costs).
+void BM_Yardstick_FillAndShowViewImage(benchmark::State& state)
+{
+    QImage picture(kViewW, kViewH, QImage::Format_RGB32);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    unsigned shade = 0;
+    for (auto _ : state) {
+        picture.fill(QColor(255, 255, static_cast<int>(shade++ & 0xFF)));
+        QPainter p(&screen);
+        p.drawImage(0, 0, picture);
+    }
+}
+BENCHMARK(BM_Yardstick_FillAndShowViewImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("ZELMORA_SOUNDFONT", "/nonexistent.sf2", 0);
+    static int qargc = 1;
+    static char name[] = "bench_notes";
+    static char* qargv[] = {name, nullptr};
+    app = new TSeqApplication(qargc, qargv, ZELMORA_BENCH_RESOURCES);
+    {
+        TScriptedDialogProvider dialogs([](const std::string& what) { std::fprintf(stderr, "dialog: %s\n", what.c_str()); });
+        dialogs.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; });
+        mainWindow = new TSeqWindow("Zelmora");
+        mainWindow->Create();
+        for (int i = 0; i < 5; ++i) {
+            app->DispatchPending();
+            QApplication::processEvents();
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete mainWindow;
+    delete app;
+    return 0;
+}
