@@ -23,8 +23,9 @@ const QColor kAmber(236, 170, 40);
 
 using Glyph = std::function<void(QPainter&, const QRectF&)>;
 
-// A button face of w × h: raised (up) or sunken (down), then the glyph in its inner area.
-QImage Button(int w, int h, bool down, const Glyph& glyph)
+// A button face of w × h: raised (up) or sunken (down), then the glyph in its inner area
+// (a centred square when squareGlyph is set, for wide buttons whose glyph must not stretch).
+QImage Button(int w, int h, bool down, const Glyph& glyph, bool squareGlyph = false)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
@@ -41,6 +42,11 @@ QImage Button(int w, int h, bool down, const Glyph& glyph)
     p.drawLine(QPointF(5, 3), QPointF(w - 6, 3));
     const double off = down ? 2 : 0;
     const double m = std::min(w, h) * 0.22;
+    if (squareGlyph) {
+        const double side = std::min(w, h) - 2 * m;
+        glyph(p, QRectF((w - side) / 2 + off, (h - side) / 2 + off, side, side));
+        return img;
+    }
     glyph(p, QRectF(m + off, m + off, w - 2 * m, h - 2 * m));
     return img;
 }
@@ -328,9 +334,12 @@ int main(int argc, char** argv)
     // Note window tool buttons: insert (pen), erase, defaults, edit (pointer), add a bar.
     const Glyph notes[] = {[](QPainter& p, const QRectF& r) { Pencil(p, r, kAmber); }, Eraser, DefaultsGlyph, Arrow,
                            AddBarGlyph};
+    // At the buttons' own sizes (a bitmap button copies its picture without stretching):
+    // 30 × 20 for the mode and Def buttons, 20 × 20 for AddBar.
     for (int i = 0; i < 5; ++i) {
-        ok &= Save(Button(40, 40, false, notes[i]), dir, QString::number(1201 + i));
-        ok &= Save(Button(40, 40, true, notes[i]), dir, QString::number(3201 + i));
+        const int w = i == 4 ? 20 : 30, h = 20;
+        ok &= Save(Button(w, h, false, notes[i], true), dir, QString::number(1201 + i));
+        ok &= Save(Button(w, h, true, notes[i], true), dir, QString::number(3201 + i));
     }
     ok &= Save(Snapshot(), dir, "snapshot");
     ok &= Save(Icon(QColor(200, 120, 40), Grid), dir, "bar_icon");

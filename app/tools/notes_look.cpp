@@ -29,13 +29,15 @@
 #include "ui/scroller.h"
 
 namespace {
+// The track with the most notes in its first 8 bars, drums (channel 10) left out unless there is nothing else.
 int DensestTrack(const TSong& s)
 {
     int best = 0;
     long most = -1;
     for (int i = 0; i < s.GetTracksNum(); ++i) {
-        long n = 0;
-        for (TBar* b = s.GetTrack(i)->GetFirst(); b; b = b->Next())
+        if (s.GetTrack(i)->GetChannel() == 10) continue;
+        long n = 0, bar = 0;
+        for (TBar* b = s.GetTrack(i)->GetFirst(); b && bar < 8; b = b->Next(), ++bar)
             for (TEvent* e = b->GetFirst(); e; e = e->Next()) n += e->GetType() == EventType::Note;
         if (n > most) most = n, best = i;
     }
@@ -73,7 +75,12 @@ int main(int argc, char** argv)
         auto* w = static_cast<TSeqWindow*>(app.MainWindow());
         if (TSong* s = w->Song()) SongEngine().Stop(*s);
     });
-    QTimer::singleShot(1800 + ms, [&] {
+    QTimer* waitStop = new QTimer(QCoreApplication::instance());
+    QTimer::singleShot(1800 + ms, [&] { waitStop->start(100); });
+    QObject::connect(waitStop, &QTimer::timeout, [&] {
+        auto* w = static_cast<TSeqWindow*>(app.MainWindow());
+        if (w->Song() && SongEngine().IsPlaying(*w->Song())) return;
+        waitStop->stop();
         if (!nw) return QCoreApplication::exit(1);
         nw->HandleEdit();
         // The first note in view, taken up in its body and dragged right and up.

@@ -98,6 +98,15 @@ TEST(NoteGeometry, SelectionsOnTheGrid)
     }
 }
 
+TEST(NoteGeometry, TheRollScrollsDownToItsLowestRowOnly)
+{
+    EXPECT_EQ(RowRange(1410), 0);    // all 128 rows and the line under them fit
+    EXPECT_EQ(RowRange(2000), 0);
+    EXPECT_EQ(RowRange(1409), 1);
+    EXPECT_EQ(RowRange(800), (1410 - 800 + 10) / 11);
+    EXPECT_EQ(RowRange(0), 127);
+}
+
 TEST(NoteGeometry, Layout)
 {
     const TNoteLayout l = ArrangeNoteWindow(1000, 600, 194);

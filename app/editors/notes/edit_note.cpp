@@ -38,7 +38,7 @@ bool TEditNote::IsInWindow(long x, long y) const
 {
     // Columns the track does not have (after a Cut shortened it) are outside too.
     const long columns = std::min(Scroller->XRange + 1, Parent->TrackBars());
-    return x > 0 && y >= 0 && x < columns * Scroller->XUnit - kFrame && y < (Scroller->YRange + 1) * Scroller->YUnit;
+    return x > 0 && y >= 0 && x < columns * Scroller->XUnit - kFrame && y < kRows * kPitchWide;
 }
 
 bool TEditNote::IsOnFrame(long x) const { return Parent->Geometry().IsOnFrame(x); }

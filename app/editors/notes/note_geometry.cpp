@@ -75,6 +75,12 @@ TSelect TurnToSelect(const TRollGeometry& g, long xRange, long x1, long y, long 
     return s;
 }
 
+long RowRange(int height)
+{
+    const long below = static_cast<long>(kRows) * kPitchWide + kFrame - height;
+    return below <= 0 ? 0 : std::min<long>(kLastRow, (below + kPitchWide - 1) / kPitchWide);
+}
+
 TNoteLayout ArrangeNoteWindow(int cx, int cy, int barWidth)
 {
     TNoteLayout l;

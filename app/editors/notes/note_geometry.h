@@ -94,6 +94,10 @@ struct TSelect {
 /// content end.
 TSelect TurnToSelect(const TRollGeometry& g, long xRange, long x1, long y, long x2);
 
+/// The largest first visible row of a roll view `height` pixels high: the lowest row and the
+/// line under it are then at the bottom of the view.
+long RowRange(int height);
+
 /// The layout of the note window's client area (cx × cy).
 struct TNoteLayout {
     struct Box { int x, y, w, h; };

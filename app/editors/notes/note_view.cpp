@@ -62,6 +62,15 @@ void TNoteViewWindow::WMSize(TMessage& m)
     DefWndProc(m);
     // The page width is the note window's (bars that fit beside the pitch ruler).
     if (Parent->NoteNumWindow) Scroller()->SetPage(Parent->NoteNumWindow->Scroller()->XPage, Scroller()->YPage);
+    FitRows();
+    if (Parent->CENTER && m.Y > kPitchWide) Parent->CenterFirstNote();
+}
+
+void TNoteViewWindow::FitRows()
+{
+    const long rows = RowRange(GetClientRect().h);
+    Scroller()->SetRange(Scroller()->XRange, rows);
+    if (TScroller* ps = Parent->NotePitchWindow ? Parent->NotePitchWindow->Scroller() : nullptr) ps->SetRange(ps->XRange, rows);
 }
 
 void TNoteViewWindow::Paint(TDC& dc, const TRect& rect)
@@ -164,7 +173,7 @@ void TNoteViewWindow::PMRecordNote(TMessage& m)
     const long last = rec.bar + SpanOf(rec.start, rec.duration, Parent->Geometry().barLength).barsExtended;
     if (last > s->XRange) {
         const long oldRange = s->XRange;
-        s->SetRange(last, kLastRow);
+        s->SetRange(last, s->YRange);
         Parent->NoteNumWindow->Scroller()->SetRange(last, 0);
         s->ScrollTo(last - s->XPage + 1, targetRow);
         const TRect c = GetClientRect();

@@ -29,6 +29,10 @@ public:
     /// Ends the play display if it runs; always true.
     bool CanClose() override;
 
+    /// The roll scrolls down only until its lowest row and the line under it are in view: the
+    /// vertical range of the view and of the pitch ruler follow the view's height.
+    void FitRows();
+
     // Play display.
     void PlaySetup();
     void PlayFinish();

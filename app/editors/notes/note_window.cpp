@@ -196,23 +196,27 @@ void TNoteWindow::ArrangeWindow(int cx, int cy)
     vs->SetPage(l.xPage, vs->YPage);
     ns->SetPage(l.xPage, ns->YPage);
     NotePitchWindow->Scroller()->SetPageSize();
-    if (CENTER && !RecordTrack && tpTrack) {
-        // The first note from the first visible bar on, in event order.
-        const TNote* first = nullptr;
-        for (TBar* b = BarAtColumn(vs->XPos, vs->XPos); b && !first; b = b->Next())
-            for (TEvent* e = b->GetFirst(); e; e = e->Next())
-                if (e->GetType() == EventType::Note) {
-                    first = static_cast<const TNote*>(e);
-                    break;
-                }
-        if (first) {
-            const long row = RowOfPitch(first->GetPitch());
-            const long half = vs->YPage / 2;
-            vs->ScrollTo(vs->XPos, row >= half ? row - half : 0);
-        }
-    }
-    CENTER = false;
+    NoteViewWindow->FitRows();
     InvalidateRect({0, cy - kButtonH, cx, kButtonH}, true);
+}
+
+void TNoteWindow::CenterFirstNote()
+{
+    CENTER = false;
+    if (RecordTrack || !tpTrack) return;
+    TScroller* vs = NoteViewWindow->Scroller();
+    // The first note from the first visible bar on, in event order.
+    const TNote* first = nullptr;
+    for (TBar* b = BarAtColumn(vs->XPos, vs->XPos); b && !first; b = b->Next())
+        for (TEvent* e = b->GetFirst(); e; e = e->Next())
+            if (e->GetType() == EventType::Note) {
+                first = static_cast<const TNote*>(e);
+                break;
+            }
+    if (!first) return;
+    const long row = RowOfPitch(first->GetPitch());
+    const long half = vs->YPage / 2;
+    vs->ScrollTo(vs->XPos, row >= half ? row - half : 0);
 }
 
 TBar* TNoteWindow::BarAtColumn(long column, long firstVisible) const
@@ -336,7 +340,7 @@ void TNoteWindow::HandleAddBar()
     s->SetLength();
     const long bars = static_cast<long>(tpTrack->GetBarsNum());
     TScroller* vs = NoteViewWindow->Scroller();
-    vs->SetRange(bars - 1, kLastRow);
+    vs->SetRange(bars - 1, vs->YRange);
     NoteNumWindow->Scroller()->SetRange(bars - 1, 0);
     vs->ScrollBy(1, 0);
     // The new column is drawn with the tile now that the track reaches it.

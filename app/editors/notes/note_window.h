@@ -103,6 +103,8 @@ public:
     void HandleDef();
     void HandleAddBar();
     void ArrangeWindow(int cx, int cy);
+    /// Once, when the view first has its size: scrolls the first note into the middle rows.
+    void CenterFirstNote();
     void SetMode(int mode);
 
     TSeqWindow* Parent;
