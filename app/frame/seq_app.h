@@ -10,6 +10,9 @@ class TSeqApplication : public TApplication {
 public:
     TSeqApplication(int& argc, char** argv, const std::string& resourceDir, const std::string& startFile = {});
     void InitMainWindow() override;
+    /// SIGINT or SIGTERM ends the run: the song stops and the devices close as after File Exit,
+    /// but no question is asked; unsaved changes are named on standard error.
+    void Terminated(int signo) override;
     /// The file to open once the main window is up (before Run).
     void SetStartFile(const std::string& path) { startFile_ = path; }
 

@@ -15,6 +15,7 @@
 #include "ui/help.h"
 #include "ui/provider.h"
 #include "ui/resources.h"
+#include "termination.h"
 #include "window_internal.h"
 
 namespace {
@@ -130,6 +131,7 @@ TApplication::TApplication(const std::string& name, int& argc, char** argv, cons
 
 TApplication::~TApplication()
 {
+    StopWatchingTerminationSignals();
     SetBeepHook(nullptr);
     beepTarget.store(0, std::memory_order_release);
     SetMessageBoxHook(nullptr, nullptr);
@@ -158,6 +160,8 @@ bool TApplication::LoadAccelerators(const std::string& name)
 
 void TApplication::InitMainWindow() {}
 
+void TApplication::Terminated(int) {}
+
 void TApplication::SetMainWindow(TFrameWindow* window)
 {
     if (main_ && main_ != window) delete main_;
@@ -166,6 +170,7 @@ void TApplication::SetMainWindow(TFrameWindow* window)
 
 int TApplication::Run()
 {
+    WatchTerminationSignals(*this);
     InitMainWindow();
     if (!main_ || !main_->Create()) return 1;
     main_->Show(true);

@@ -63,7 +63,8 @@ int Child::Wait(double seconds)
         const pid_t r = ::waitpid(pid_, &status, WNOHANG);
         if (r == pid_) {
             pid_ = -1;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            exited_ = WIFEXITED(status);
+            status_ = exited_ ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             return status_;
         }
         if (r < 0) {

@@ -25,6 +25,9 @@ public:
     /// Waits up to seconds for its end; the exit status (128 + signal when killed by one), or
     /// -1 when it still runs.
     int Wait(double seconds);
+    /// After Wait returned: true when the program ended by itself (exit), false when a
+    /// signal killed it.
+    bool Exited() const { return exited_; }
     /// Sends the signal sig.
     void Signal(int sig);
     /// Sends SIGTERM and waits up to 5 s, then SIGKILL. Returns the status.
@@ -33,6 +36,7 @@ public:
 private:
     pid_t pid_ = -1;
     int status_ = -1;
+    bool exited_ = false;
 };
 
 /// Runs a program to its end (at most seconds); its exit status, -1 on timeout (then killed).

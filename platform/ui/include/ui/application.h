@@ -43,7 +43,12 @@ public:
     void SetMainWindow(TFrameWindow* window);  ///< takes ownership
     TFrameWindow* MainWindow() const { return main_; }
     /// InitMainWindow, create and show the main window, then the message loop until it ends.
+    /// Meanwhile SIGINT and SIGTERM end the loop in order: Terminated(signo) is called on this
+    /// thread, every event loop (modal ones too) ends, and Run returns 128 + signo, so that
+    /// the windows are destroyed and the devices closed as after a normal end.
     int Run();
+    /// Called on the user-interface thread when SIGINT or SIGTERM ends the run.
+    virtual void Terminated(int signo);
     /// The size of the primary screen's area available to windows, in pixels; 1024 × 768
     /// when no screen is known.
     static void AvailableScreenSize(int& width, int& height);
