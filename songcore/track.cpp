@@ -223,6 +223,7 @@ void TTrack::DeleteAllCtrl()
         delete node->GetEvent();
     DeleteEventList(elpCtrl);
     elpCtrl = nullptr;
+    elpCtrlLast = nullptr;
 }
 
 void TTrack::DeleteTrack()

@@ -58,9 +58,13 @@ TCtrl* TTrack::AppStartingCtrl(Ticks time, unsigned char d1, unsigned char d2, u
         return nullptr;
     }
     auto* ctrl = new TCtrl(time, d1, d2, d3);
-    if (elpCtrl)
-        elpCtrl->AddEvent(ctrl);
-    else
-        elpCtrl = new TEventList(ctrl);
+    if (!elpCtrl) {
+        elpCtrl = elpCtrlLast = new TEventList(ctrl);
+        return ctrl;
+    }
+    // The tail is remembered; a list spliced by other code is walked once to find it again.
+    if (!elpCtrlLast || elpCtrlLast->Next())
+        elpCtrlLast = static_cast<TEventList*>(elpCtrl->End());
+    elpCtrlLast = elpCtrlLast->AddEvent(ctrl);
     return ctrl;
 }

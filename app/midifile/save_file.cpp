@@ -1,5 +1,6 @@
-// SaveFile: the whole song to a temporary file beside the target, which replaces the target
-// only once every byte is written and on disk; a failed save leaves the old file as it was.
+// SaveFile: the whole song to a hidden temporary file beside the target (.NAME.XXXXXX), which
+// replaces the target only once every byte is written and on disk; a failed save leaves the old
+// file as it was.
 #include <cstdio>
 #include <string>
 #include <fcntl.h>
@@ -29,7 +30,11 @@ int TMidiFileIO::SaveFile(const char* fpFileName)
 {
     if (!fpFileName || !*fpFileName)
         return kCannotOpen;
-    std::string temp = std::string(fpFileName) + ".XXXXXX";
+    // A hidden name beside the target: a save cut short by a crash leaves no visible clutter.
+    const std::string target = fpFileName;
+    const std::size_t slash = target.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::string temp = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return kCannotOpen;

@@ -4,6 +4,7 @@
 // companion midicsv also reads back what the writer wrote.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include "model_check.h"
 #include "read_harness.h"
 #include "smf_bytes.h"
+#include "smf_parse.h"
 
 using namespace smf;
 
@@ -182,5 +184,64 @@ TEST(RoundTrip, FilesMadeByCsvmidi)
         EXPECT_EQ(Shell("test \"$(midicsv " + out + count + ")\" = \"$(midicsv " + mid + count + ")\""), 0) << c.what;
         for (const std::string& p : {csv, mid, out})
             std::remove(p.c_str());
+    }
+}
+
+namespace {
+// The channel messages at tick 0 of every track chunk of a file, as hex bytes, in file order.
+std::vector<std::string> TickZeroMessages(const std::string& file)
+{
+    std::vector<std::string> out;
+    int chunk = 0;
+    for (const auto& [id, body] : Chunks(file)) {
+        if (id != "MTrk")
+            continue;
+        for (const FileEvent& e : ParseTrack(body)) {
+            if (e.tick != 0 || e.bytes.empty() || (static_cast<unsigned char>(e.bytes[0]) & 0xF0) != 0xB0)
+                continue;
+            std::string hex = std::to_string(chunk) + ":";
+            for (unsigned char b : e.bytes) {
+                char two[4];
+                std::snprintf(two, sizeof two, " %02x", b);
+                hex += two;
+            }
+            out.push_back(hex);
+        }
+        ++chunk;
+    }
+    return out;
+}
+} // namespace
+
+TEST(RoundTrip, StartingControllersKeepTheFileOrder)
+{
+    // Pitch-bend range: RPN 0 (101 0, 100 0), then 12 semitones (6 12, 38 0), and a volume.
+    const std::string rpn = B({0x00, 0xB0, 101, 0, 0x00, 100, 0, 0x00, 6, 12, 0x00, 38, 0, 0x00, 7, 90});
+    const std::string file = Header(1, 1, 96) + Track(rpn + Note(0, 0, 60, 100, 96));
+    const ReadResult r = ReadSmf(file);
+    ASSERT_EQ(r.code, 0);
+    const std::string written = Save(*r.song);
+    EXPECT_EQ(TickZeroMessages(written),
+              (std::vector<std::string>{"0: b0 65 00", "0: b0 64 00", "0: b0 06 0c", "0: b0 26 00", "0: b0 07 5a"}));
+    EXPECT_EQ(Save(*ReadSmf(written).song), written);
+}
+
+TEST(RoundTrip, RealSongsWrittenTwiceGiveTheSameBytes)
+{
+    const std::string dir = "/usr/share/planetblupi/music/";
+    if (!std::ifstream(dir + "music004.mid"))
+        GTEST_SKIP() << dir << " is missing (Debian package planetblupi-music-midi; scripts/install-deps.sh installs it)";
+    for (int i = 0; i <= 9; ++i) {
+        const std::string name = dir + "music00" + std::to_string(i) + ".mid";
+        const std::string original = ReadBytesOf(name);
+        const ReadResult first = ReadSmf(original);
+        ASSERT_EQ(first.code, 0) << name;
+        const std::string once = Save(*first.song);
+        const ReadResult second = ReadSmf(once);
+        ASSERT_EQ(second.code, 0) << name;
+        EXPECT_EQ(Save(*second.song), once) << name;
+        EXPECT_EQ(Summary(*second.song), Summary(*first.song)) << name;
+        // The controllers a track starts with are written in the order the file gave them.
+        EXPECT_EQ(TickZeroMessages(once), TickZeroMessages(original)) << name;
     }
 }

@@ -1,7 +1,10 @@
 // The writer's byte routines, its chunks and the way a save ends (temporary file, rename,
 // error reporting).
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 #include <sys/resource.h>
@@ -217,4 +220,70 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileAndReturnsAnError)
     EXPECT_EQ(ReadBytesOf(path), "old contents");
 
     std::remove(path.c_str());
+}
+
+namespace {
+// The names in a directory, sorted; a message box shown meanwhile records them too.
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct DirectoryAtBox {
+    std::string dir;
+    std::vector<std::string> names;
+    explicit DirectoryAtBox(std::string d) : dir(std::move(d)) { SetMessageBoxHook(&Record, this); }
+    ~DirectoryAtBox() { SetMessageBoxHook(nullptr, nullptr); }
+    static int Record(void* self, HWND, const char*, const char*, unsigned)
+    {
+        auto* d = static_cast<DirectoryAtBox*>(self);
+        d->names = Names(d->dir);
+        return IDOK;
+    }
+};
+} // namespace
+
+TEST(SaveFile, TheTemporaryFileHasAHiddenNameAndIsGoneAfterwards)
+{
+    TSong song(0);
+    TTrack* track = song.AppNewTrack();
+    for (int i = 0; i < 2000; ++i)
+        track->AppNewCtrl(0, 0xB0, 7, 1);
+    TTestIO io(&song);
+    const std::string dir = TempPath("hidden");
+    std::filesystem::create_directory(dir);
+    const std::string path = dir + "/song.mid";
+    WriteBytes(path, "old contents");
+
+    // A file size limit makes the save fail while it writes: the box shows the folder as a
+    // crash at that moment would leave it.
+    DirectoryAtBox box(dir);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int code = io.SaveFile(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(code, 9);
+    ASSERT_EQ(box.names.size(), 2u);
+    EXPECT_TRUE(std::regex_match(box.names[0], std::regex(R"(\.song\.mid\.[A-Za-z0-9]{6})"))) << box.names[0];
+    EXPECT_EQ(box.names[1], "song.mid");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"song.mid"});
+
+    // A save that succeeds leaves only the file; so does one to a name without a folder.
+    EXPECT_EQ(io.SaveFile(path.c_str()), 0);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"song.mid"});
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+    EXPECT_EQ(io.SaveFile("other.mid"), 0);
+    std::filesystem::current_path(here);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"other.mid", "song.mid"}));
+    std::filesystem::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "songcore/songcore.h"
 
@@ -70,4 +71,44 @@ TEST(Event, ListNodesFindAndAddAfterThemselves)
     TNote d(0, 1, 63, 1);
     EXPECT_EQ(head->FindEvent(&d), nullptr);
     DeleteEventList(head);
+}
+
+namespace {
+// Walks n steps both ways from the first and last of three links of one chain, through the
+// type's own Next(n), Prev(n) and Move(n), which must return that type.
+template <typename T>
+void ExpectCountedWalks(T* first, T* second, T* third, const char* what)
+{
+    static_assert(std::is_same_v<decltype(first->Next(Ticks(1))), T*>);
+    static_assert(std::is_same_v<decltype(first->Prev(Ticks(1))), T*>);
+    static_assert(std::is_same_v<decltype(first->Move(Ticks(1))), T*>);
+    EXPECT_EQ(first->Next(0), first) << what;
+    EXPECT_EQ(first->Next(1), second) << what;
+    EXPECT_EQ(first->Next(2), third) << what;
+    EXPECT_EQ(first->Next(3), nullptr) << what;
+    EXPECT_EQ(third->Prev(-3), third) << what;
+    EXPECT_EQ(third->Prev(2), first) << what;
+    EXPECT_EQ(third->Prev(5), nullptr) << what;
+    EXPECT_EQ(second->Move(-1), first) << what;
+    EXPECT_EQ(second->Move(1), third) << what;
+}
+} // namespace
+
+TEST(Event, EveryLinkTypeWalksByCount)
+{
+    TSong song(0);
+    TTrack* track = song.AppNewTrack();
+    for (unsigned char c : {1, 2, 3})
+        track->AppStartingCtrl(0, 0xB0, c, 0);
+    TNote* notes[3];
+    for (int i = 0; i < 3; ++i)
+        track->InsertNoteOff(1, notes[i] = track->AppNewNote(0, 60 + i, 100));
+    track->Advance(2 * track->BarLength()); // three bars
+
+    ASSERT_EQ(track->GetBarsNum(), 3);
+    TBar* bar = track->GetFirst();
+    ExpectCountedWalks(bar, bar->Next(), track->GetLast(), "bars");
+    ExpectCountedWalks<TEvent>(notes[0], notes[1], notes[2], "events");
+    TEventList* node = track->GetCtrl();
+    ExpectCountedWalks(node, node->Next(), node->Next()->Next(), "list nodes");
 }

@@ -134,12 +134,21 @@ TEST_F(TrackTest, ControllersAtTheVeryStartBecomeStartingControllers)
     EXPECT_TRUE(TrackIsConsistent(*track));
 }
 
-TEST_F(TrackTest, StartingControllersListFirstThenNewestToOldest)
+TEST_F(TrackTest, StartingControllersKeepTheirOrder)
 {
     track->AppStartingCtrl(0, 0xB0, 1, 1);
     track->AppStartingCtrl(0, 0xB0, 2, 2);
+    track->AppStartingCtrl(0, 0xC0, 5, 0); // a program change is no controller
     track->AppStartingCtrl(0, 0xB0, 3, 3);
-    EXPECT_EQ(StartingCtrls(*track), (Strings{"176 1 1", "176 3 3", "176 2 2"}));
+    EXPECT_EQ(StartingCtrls(*track), (Strings{"176 1 1", "176 2 2", "176 3 3"}));
+    EXPECT_EQ(track->GetProgram(), 5);
+
+    // Emptied and filled again, the list starts afresh.
+    track->DeleteAllCtrl();
+    EXPECT_EQ(track->GetCtrl(), nullptr);
+    track->AppNewCtrl(0, 0xB0, 101, 0);
+    track->AppNewCtrl(0, 0xB0, 100, 0);
+    EXPECT_EQ(StartingCtrls(*track), (Strings{"176 101 0", "176 100 0"}));
 }
 
 TEST_F(TrackTest, AdvanceRefusesMovesOutsideTheAppendPath)

@@ -21,6 +21,10 @@ public:
 
     TEvent* Next() const { return static_cast<TEvent*>(lpNext); }
     TEvent* Prev() const { return static_cast<TEvent*>(lpPrev); }
+    /// The chain walks of TLink, typed: n steps on, null when the walk runs off the chain.
+    TEvent* Next(Ticks n) { return static_cast<TEvent*>(TLink::Next(n)); }
+    TEvent* Prev(Ticks n) { return static_cast<TEvent*>(TLink::Prev(n)); }
+    TEvent* Move(Ticks n) { return static_cast<TEvent*>(TLink::Move(n)); }
 
     Ticks GetStart() const { return nStart; }
     void SetStart(Ticks start) { nStart = start; }
@@ -168,6 +172,10 @@ public:
 
     TEventList* Next() const { return static_cast<TEventList*>(lpNext); }
     TEventList* Prev() const { return static_cast<TEventList*>(lpPrev); }
+    /// The chain walks of TLink, typed: n steps on, null when the walk runs off the chain.
+    TEventList* Next(Ticks n) { return static_cast<TEventList*>(TLink::Next(n)); }
+    TEventList* Prev(Ticks n) { return static_cast<TEventList*>(TLink::Prev(n)); }
+    TEventList* Move(Ticks n) { return static_cast<TEventList*>(TLink::Move(n)); }
 
     TEvent* GetEvent() const { return epEvent; }
     /// Creates a node for e directly after this node; returns it.

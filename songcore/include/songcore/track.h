@@ -103,7 +103,8 @@ public:
     /// when Advance refused.
     TCtrl* AppNewCtrl(Ticks delta, unsigned char d1, unsigned char d2, unsigned char d3);
     /// A program change sets the channel's program (returns null); anything else becomes a
-    /// starting controller.
+    /// starting controller at the end of the list, so they are sent and saved in the order
+    /// they came (an RPN sequence 101, 100, 6, 38 only works in its own order).
     TCtrl* AppStartingCtrl(Ticks time, unsigned char d1, unsigned char d2, unsigned char d3);
 
     // Display cursors of the bar and note windows.
@@ -202,6 +203,7 @@ private:
     TBar* bpCurrentBarDisplay;
     TBar* bpCurrentNoteDisplay;
     TEventList* elpCtrl;
+    TEventList* elpCtrlLast = nullptr; ///< the last node of elpCtrl (appends stay O(1))
     void* NoteWindow;
 
     // Traversal state (the timer step's while the timer runs, SetUpPlay's before, the file
