@@ -2,6 +2,7 @@
 // --convert IN OUT: reads IN and writes OUT; exit status the reader's code, else the writer's.
 #include <cstdio>
 
+#include "cli/cli_import.h"
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
 #include "core/listbox.h"
@@ -19,7 +20,7 @@ int CliListing(const TCliArgs& args)
 int CliConvert(const TCliArgs& args)
 {
     TSong song(0);
-    if (const int code = CliReadSong(args.words[0], song))
+    if (const int code = CliReadSongSplitting(args.words[0], song))
         return code;
     return CliSaveSong(args.words[1], song);
 }

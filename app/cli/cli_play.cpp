@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli/cli_devices.h"
+#include "cli/cli_import.h"
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
 #include "cli/cli_transport.h"
@@ -41,7 +42,7 @@ int Play(const TCliArgs& args)
         return cli_exit::kUnavailable;
     TCliTransport transport(d.out);
     TSong song(transport.Handle());
-    if (const int code = CliReadSong(args.words[0], song))
+    if (const int code = CliReadSongSplitting(args.words[0], song))
         return code;
     if (!transport.Start(song, true))
         return cli_exit::kUnavailable;
@@ -66,7 +67,7 @@ int Record(const TCliArgs& args)
     TSong song(transport.Handle());
     const auto along = args.options.find("--song");
     if (along != args.options.end()) {
-        if (const int code = CliReadSong(along->second, song))
+        if (const int code = CliReadSongSplitting(along->second, song))
             return code;
     } else {
         NewSong(song);

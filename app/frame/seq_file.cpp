@@ -7,6 +7,7 @@
 #include "newres.h"
 #include "frame/position.h"
 #include "frame/seq.h"
+#include "frame/seq_import.h"
 #include "songcore/songcore.h"
 #include "frame/tape.h"
 #include "ui/cursor.h"
@@ -123,6 +124,7 @@ void TSeqWindow::ReadSong()
         StoreFileName(*spSong, FileName);
     }
     spSong->ClearFileModify();
+    code = OfferFormat0Split(*this, code);
     if (code != 0) {
         ShowErrorCode(this, code, "ERORR READING FILE");
         // Given up without the question (it is not modified); the listing lines stay.

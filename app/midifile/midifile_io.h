@@ -43,6 +43,12 @@ public:
     /// stream); the stream is closed before the return. 8 when it is not a regular file.
     int ReadStream(std::FILE* stream, TListBox* ListBox);
 
+    /// Opens a format 0 file with one track per channel: the file, split into a track of the
+    /// song's meta events and one track per channel in use, is read into Song() (new and empty)
+    /// as ReadFile reads a file. Returns the reader's codes; a file that is not format 0 gets
+    /// ReadFile's own answer. channels (may be null) receives the number of channel tracks.
+    int ReadFormat0(const char* fpFileName, TListBox* ListBox, int* channels = nullptr);
+
     /// Opens a file with the given fopen mode ("rb", "wb"); null when it cannot be opened.
     std::FILE* OpenFile(const char* fpFileName, const char* mode);
     /// 1 when pattern is found (the file then stands right after it), 0 at the end of the file.

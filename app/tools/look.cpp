@@ -8,12 +8,16 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "newres.h"
 #include "frame/paths.h"
 #include "frame/seq.h"
 #include "frame/seq_app.h"
+#include "frame/seq_import.h"
+#include "midifile/format0_split.h"
 #include "frame/tape.h"
 #include "ui/dialog.h"
 #include "ui/scripted_provider.h"
@@ -33,6 +37,10 @@ int main(int argc, char** argv)
     TSeqApplication app(qargc, argv, ResourceDirectory(), argv[1]);
     TScriptedDialogProvider dialogs([](const std::string& what) { std::fprintf(stderr, "look: %s\n", what.c_str()); });
     dialogs.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; });
+    // A format 0 file is opened with one track per channel, as a musician would answer.
+    std::ifstream file(argv[1], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (MidiFileFormat(bytes) == 0) dialogs.ExpectMessageBox(kFormat0Question, IDYES, kFormat0Caption);
     QTimer::singleShot(800, [&] {
         auto* w = static_cast<TSeqWindow*>(app.MainWindow());
         w->DispatchCommand(CM_VIEWMIDIFILE);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app_test_support.h"
+#include "frame/seq_import.h"
 #include "mm/devices.h"
 #include "newres.h"
 #include "songcore/songcore.h"
@@ -158,10 +159,15 @@ private slots:
             f.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
         }
         TTestDialogs d;
-        d.ExpectFile(false, bad).ExpectMessageBox("ERROR CODE #2", IDOK, "ERORR READING FILE");
+        // A format 0 file: the question whether to split it, answered No, then the reader's code.
+        d.ExpectFile(false, bad)
+            .ExpectMessageBox(kFormat0Question, IDNO, kFormat0Caption)
+            .ExpectMessageBox("ERROR CODE #2", IDOK, "ERORR READING FILE");
         w_->DispatchCommand(CM_FILEOPEN);
         QVERIFY(!w_->Song());
         QVERIFY(w_->ViewMidiWindow->ListBox->GetCount() > 0);
+        QCOMPARE(w_->ViewMidiWindow->ListBox->GetString(w_->ViewMidiWindow->ListBox->GetCount() - 1),
+                 std::string("Input file does not use MIDI files nFormat 1, can't read it."));
         QVERIFY(NoSongMenus(*w_));
     }
 
