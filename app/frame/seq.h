@@ -3,7 +3,8 @@
 // carries the menus and the accelerator, keeps the device selections, runs the file commands,
 // and routes the engine's and the editor windows' notifications to the open windows.
 // Its members are split by concern: seq_window.cpp (creation, menus, help), seq_devices.cpp
-// (Devices menu), seq_file.cpp (file commands), seq_route.cpp (notifications).
+// (Devices menu), seq_file.cpp (file commands), seq_route.cpp (notifications), seq_bars.cpp
+// (bar window and Bars menu), seq_printall.cpp (the song listing).
 // User-interface thread only.
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,15 @@ public:
     void CmdHelpAbout();
     /// Every item of the Input, Monitor and Output pop-ups: selects its device.
     void CmdDevice(TMessage& m);
+    // The bar window and the Bars menu (seq_bars.cpp).
+    void CmdDisplayBars();
+    void CmdEditCut();
+    void CmdEditCopy();
+    void CmdEditPaste();
+    void CmdEditClear();
+    void CmdEditInsertEmpty();
+    void CmdModeMerge();
+    void CmdModeInsert();
 
     // Notifications.
     void PMStart(TMessage& m);
@@ -119,4 +129,6 @@ private:
     void ClearListing();
     /// Reads FileName into a new song (File Open after its dialog).
     void ReadSong();
+    /// Cut (true) or Copy of the bars selected in the bar window into a new clipboard track.
+    void CutOrCopyBars(bool cut);
 };

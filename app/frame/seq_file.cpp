@@ -62,6 +62,10 @@ int TSeqWindow::DeleteSong()
     if (TWindow* w = BarWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     // Note windows read their track when they paint: they close now, before the song goes.
     for (int i = 0; i < spSong->GetTracksNum(); ++i) CloseNoteWindow(*this, i);
+    // The clipboard's bars have the length of this song's bars and belong to it: they go
+    // with it, so that no Paste puts them into another song.
+    delete tpMemory;
+    tpMemory = nullptr;
     delete spSong;
     spSong = nullptr;
     return 1;

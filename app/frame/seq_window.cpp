@@ -63,6 +63,14 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_DISPLAYNOTES, &TSeqWindow::CmdDisplayNotes)
                                        .Command(CM_VIEWMIDIFILE, &TSeqWindow::CmdViewMidiFile)
                                        .Command(CM_VIEWPRINTALL, &TSeqWindow::CmdViewPrintAll)
+                                       .Command(CM_DISPLAYBARS, &TSeqWindow::CmdDisplayBars)
+                                       .Command(CM_EDITCUT, &TSeqWindow::CmdEditCut)
+                                       .Command(CM_EDITCOPY, &TSeqWindow::CmdEditCopy)
+                                       .Command(CM_EDITPASTE, &TSeqWindow::CmdEditPaste)
+                                       .Command(CM_EDITCLEAR, &TSeqWindow::CmdEditClear)
+                                       .Command(CM_EDITINSERTEMPTY, &TSeqWindow::CmdEditInsertEmpty)
+                                       .Command(CM_MODEMERGE, &TSeqWindow::CmdModeMerge)
+                                       .Command(CM_MODEINSERT, &TSeqWindow::CmdModeInsert)
                                        .Command(CM_HELPABOUT, &TSeqWindow::CmdHelpAbout)
                                        .Command(CM_HELPINDEX, &TSeqWindow::CmdHelpIndex)
                                        .Commands(CM_DEVINP, CM_DEVOUT + DEVICE_FIRST_VALUES - 1, &TSeqWindow::CmdDevice)
@@ -151,27 +159,12 @@ void TSeqWindow::CloseMixer()
     MixerWindow = {};
 }
 
-void TSeqWindow::PrintAll() {}
-
 void TSeqWindow::CmdDisplayTape() { TapeDialog->BringToTop(); }
 
 void TSeqWindow::CmdViewMidiFile()
 {
     ViewMidiWindow->Show(true);
     ViewMidiWindow->BringToTop();
-}
-
-void TSeqWindow::CmdViewPrintAll()
-{
-    if (TPrintAllWindow* w = PrintAllWindow.Get()) {
-        w->BringToTop();
-        return;
-    }
-    auto* w = new TPrintAllWindow(this, "print all");
-    PrintAllWindow = w;
-    w->Create();
-    w->BringToTop();
-    PrintAll();
 }
 
 std::string TSeqWindow::HelpPath() const { return FindHelpFile(WorkingDir); }

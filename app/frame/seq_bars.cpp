@@ -1,0 +1,146 @@
+// TSeqWindow: the bar window (Display Bars) and the Bars menu: Cut, Copy, Paste, Clear and
+// Insert Empty on the selection and the cursor set in the bar window, and the paste modes
+// Insert and Merge. The clipboard track tpMemory belongs to the current song and goes with it
+// (DeleteSong). User-interface thread.
+#include "editors/bars/bar_window.h"
+#include "frame/engine_link.h"
+#include "frame/position.h"
+#include "frame/seq.h"
+#include "frame/seq_messages.h"
+#include "newres.h"
+#include "songcore/song.h"
+#include "ui/menu.h"
+#include "ui/provider.h"
+
+namespace {
+// The input dialog's buffer: three characters and the terminator.
+constexpr int kAnswerBuffer = 4;
+// Positions of the mode items in the Bars pop-up.
+constexpr int kInsertModePos = 6;
+constexpr int kMergeModePos = 7;
+
+// The bar window when it is live.
+TBarWindow* LiveBarWindow(const TSeqWindow& w) { return dynamic_cast<TBarWindow*>(w.BarWindow.Get()); }
+
+// The bar with index i of track t, or null past its last bar.
+TBar* BarAt(TTrack& t, std::int32_t i)
+{
+    TBar* first = t.GetFirst();
+    return first && i >= 0 ? first->Next(static_cast<Ticks>(i)) : nullptr;
+}
+
+// The bar commands work on a song that is not playing, with the bar window open.
+TBarWindow* BarCommandWindow(const TSeqWindow& w)
+{
+    if (!w.spSong || SongEngine().IsPlaying(*w.spSong)) return nullptr;
+    return LiveBarWindow(w);
+}
+}  // namespace
+
+void TSeqWindow::CmdDisplayBars()
+{
+    if (!spSong) return;
+    if (TWindow* w = BarWindow.Get()) {
+        w->BringToTop();
+        return;
+    }
+    auto* w = new TBarWindow(this, "Bars");
+    BarWindow = w;
+    w->Create();
+    w->BringToTop();
+}
+
+void TSeqWindow::CutOrCopyBars(bool cut)
+{
+    const TBarWindow* bars = BarCommandWindow(*this);
+    if (!bars) return;
+    const int t = bars->SelTrack();
+    const std::int32_t first = bars->SelFirst(), last = bars->SelLast();
+    if (first > last) return;
+    TTrack* track = spSong->GetTrack(t);
+    TBar* from = track ? BarAt(*track, first) : nullptr;
+    if (!from) return;
+    delete tpMemory;
+    tpMemory = new TTrack(spSong);
+    if (!cut) {
+        tpMemory->Copy(from, last - first + 1);
+        return;
+    }
+    tpMemory->Cut(from, last - first + 1);
+    spSong->SetLength();
+    PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), first);
+    spSong->SetFileModify();
+}
+
+void TSeqWindow::CmdEditCut() { CutOrCopyBars(true); }
+
+void TSeqWindow::CmdEditCopy() { CutOrCopyBars(false); }
+
+void TSeqWindow::CmdEditPaste()
+{
+    const TBarWindow* bars = BarCommandWindow(*this);
+    if (!bars) return;
+    const int t = bars->CurTrack();
+    if (t < 0 || !tpMemory) return;
+    TTrack* track = spSong->GetTrack(t);
+    if (!track) return;
+    const std::int32_t place = bars->CurPlace();
+    TBar* at = BarAt(*track, place - 1);
+    if (MODE == 0) tpMemory->PasteInsert(track, at);
+    else tpMemory->PasteMerge(track, at);
+    spSong->SetLength();
+    PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), place - 1);
+    spSong->SetFileModify();
+}
+
+void TSeqWindow::CmdEditClear()
+{
+    const TBarWindow* bars = BarCommandWindow(*this);
+    if (!bars) return;
+    const int t = bars->SelTrack();
+    const std::int32_t first = bars->SelFirst(), last = bars->SelLast();
+    if (first > last) return;
+    TTrack* track = spSong->GetTrack(t);
+    TBar* from = track ? BarAt(*track, first) : nullptr;
+    TBar* to = track ? BarAt(*track, last) : nullptr;
+    if (!from || !to) return;
+    track->ClearBars(from, to);
+    PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), first);
+    spSong->SetFileModify();
+}
+
+void TSeqWindow::CmdEditInsertEmpty()
+{
+    const TBarWindow* bars = BarCommandWindow(*this);
+    if (!bars) return;
+    // The cursor is read before the question.
+    const int t = bars->CurTrack();
+    const std::int32_t place = bars->CurPlace();
+    if (t < 0) return;
+    std::string answer;
+    if (!InputDialog(this, "Display Notes", "how many?", answer, kAnswerBuffer) || !AllDigits(answer)) return;
+    // The song may have gone or started playing while the question was open.
+    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    TTrack* track = spSong->GetTrack(t);
+    if (!track) return;
+    track->InsertEmpty(BarAt(*track, place - 1), DigitsValue(answer));
+    spSong->SetLength();
+    PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), place - 1);
+    spSong->SetFileModify();
+}
+
+void TSeqWindow::CmdModeMerge()
+{
+    TMenu bars = GetMenu().GetSubMenu(MENU_BARS);
+    bars.CheckPosition(kInsertModePos, false);
+    bars.CheckPosition(kMergeModePos, true);
+    MODE = 1;
+}
+
+void TSeqWindow::CmdModeInsert()
+{
+    TMenu bars = GetMenu().GetSubMenu(MENU_BARS);
+    bars.CheckPosition(kMergeModePos, false);
+    bars.CheckPosition(kInsertModePos, true);
+    MODE = 0;
+}
