@@ -150,11 +150,15 @@ private slots:
         TPrintAllWindow* p = w_->PrintAllWindow.Get();
         QVERIFY(p != nullptr);
         QCOMPARE(p->GetCaption(), std::string("print all"));
-        p->ListBox->AddString("kept");
+        p->ListBox->AddString("stale");
         p->CloseWindow();
+        QVERIFY(!p->IsVisible());
+        // The same window comes back, with the listing of the song as it is now (no song:
+        // no lines).
         w_->DispatchCommand(CM_VIEWPRINTALL);
         QCOMPARE(w_->PrintAllWindow.Get(), p);
-        QCOMPARE(p->ListBox->GetString(0), std::string("kept"));
+        QVERIFY(p->IsVisible());
+        QCOMPARE(p->ListBox->GetCount(), 0);
     }
 
     void helpIndexOpensOurHelpFile()
