@@ -56,9 +56,7 @@ int main(int argc, char** argv)
         w->DispatchCommand(CM_DISPLAYBARS);
         auto* bars = static_cast<TBarWindow*>(w->BarWindow.Get());
         if (!bars) return;
-        QWidget* grid = bars->BarViewWindow->Widget();
-        QWidget* surface = grid->findChild<QWidget*>("qt_scrollarea_viewport");
-        Drag(surface ? surface : grid, QPoint(47, 27), QPoint(131, 31));
+        Drag(bars->BarViewWindow->ChildContainer(), QPoint(47, 27), QPoint(131, 31));
         if (print) {
             w->DispatchCommand(CM_VIEWPRINTALL);
             if (TWindow* p = w->PrintAllWindow.Get()) p->MoveWindow(700, 330, 520, 330);

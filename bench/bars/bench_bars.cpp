@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app.h"
 #include "editors/bars/bar_panes.h"
 #include "editors/bars/bar_view.h"
 #include "editors/bars/bar_window.h"
