@@ -3,6 +3,7 @@
 #include "frame/seq.h"
 #include "frame/viewmidi.h"
 #include "songcore/song.h"
+#include "ui/cursor.h"
 
 void TSeqWindow::CmdViewPrintAll()
 {
@@ -24,5 +25,6 @@ void TSeqWindow::PrintAll()
     if (!w) return;
     w->ListBox->ClearList();
     if (!spSong) return;
+    TWaitCursor wait;  // a long song lists many lines
     for (int i = 0; i < spSong->GetTracksNum(); ++i) spSong->GetTrack(i)->Print(w->ListBox);
 }
