@@ -76,6 +76,13 @@ public:
     void CmdModeMerge();
     void CmdModeInsert();
 
+    // Display, Control and Tracks commands (seq_tracks.cpp).
+    void CmdDisplayTracks();
+    void CmdEditAppendTrack();
+    void CmdEditInsertTrack();
+    void CmdEditDeleteTrack();
+    void CmdEditMergeTrack();
+
     // Notifications.
     void PMStart(TMessage& m);
     void PMRecord(TMessage& m);
@@ -120,6 +127,11 @@ public:
     int nNumOutDevs = 0;
 
 private:
+    // Tracks commands (seq_tracks.cpp).
+    bool RefuseFullSong(const char* caption);
+    void DropNoteWindow(int i);
+    void TellTrackInserted(int n);
+    void RemoveTrack(int n);
     void SelectDevice(TDeviceGroup group, std::uint16_t value);
     // Whether the Devices menu found any output (the mapper counts) and any input at start.
     bool hasOutput_ = false;

@@ -1,0 +1,161 @@
+// The track window's arithmetic and checks, the instrument list file, and the numbers of the
+// Tracks commands, without a display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "editors/tracks/instrument_list.h"
+#include "editors/tracks/track_layout.h"
+#include "frame/track_numbers.h"
+
+using namespace tracks;
+
+TEST(TrackLayout, ColumnEdgesFollowTheWidths)
+{
+    const int left[COL_COUNT] = {0, 20, 160, 300, 340, 380, 420};
+    const int width[COL_COUNT] = {20, 140, 140, 40, 40, 40, 40};
+    for (int c = 0; c < COL_COUNT; ++c) {
+        EXPECT_EQ(ColumnLeft(c), left[c]) << c;
+        EXPECT_EQ(ColumnWidth(c), width[c]) << c;
+    }
+    EXPECT_EQ(BoxLeft(BOX_MUTE), 470);
+    EXPECT_EQ(BoxLeft(BOX_SOLO), 510);
+    EXPECT_EQ(BoxLeft(BOX_LOOP), 550);
+    EXPECT_EQ(BoxTop(0), 26);
+    EXPECT_EQ(kBoxHeight, 13);
+}
+
+TEST(TrackLayout, ClickColumnsAreOpenOnTheLeftClosedOnTheRight)
+{
+    const struct {
+        int x, column;
+    } cases[] = {{0, -1},   {1, COL_NUMBER},     {20, COL_NUMBER},       {21, COL_NAME},     {160, COL_NAME},
+                 {161, COL_INSTRUMENT},          {300, COL_INSTRUMENT},  {301, COL_PROGRAM}, {340, COL_PROGRAM},
+                 {341, COL_CHANNEL},             {380, COL_CHANNEL},     {381, -1},          {420, -1},
+                 {421, COL_TRANSPOSE},           {460, COL_TRANSPOSE},   {461, -1},          {600, -1}};
+    for (const auto& c : cases) EXPECT_EQ(ColumnAt(c.x), c.column) << "x " << c.x;
+}
+
+TEST(TrackLayout, RowsStartBelowTheHeaderAndEndAtTheLastTrack)
+{
+    EXPECT_EQ(RowAt(10, 3), -1);
+    EXPECT_EQ(RowAt(22, 3), -1);
+    EXPECT_EQ(RowAt(23, 3), 0);
+    EXPECT_EQ(RowAt(43, 3), 0);
+    EXPECT_EQ(RowAt(44, 3), 1);
+    EXPECT_EQ(RowAt(87, 3), 2);
+    EXPECT_EQ(RowAt(88, 3), -1);
+    EXPECT_EQ(RowAt(30, 0), -1);
+}
+
+TEST(TrackLayout, HeightGrowsWithTheTracksUpTo320)
+{
+    EXPECT_EQ(WindowHeight(10), 308);
+    EXPECT_EQ(WindowHeight(11), 320);
+    EXPECT_EQ(WindowHeight(40), 320);
+    EXPECT_EQ(WindowHeight(1), 110);
+    EXPECT_EQ(EditBufferSize(COL_NAME), 52);
+    EXPECT_EQ(EditBufferSize(COL_INSTRUMENT), 52);
+    EXPECT_EQ(EditBufferSize(COL_PROGRAM), 4);
+    EXPECT_EQ(EditBufferSize(COL_TRANSPOSE), 4);
+}
+
+TEST(TrackCells, ProgramIsADataByte)
+{
+    EXPECT_EQ(ParseProgram("007"), 7);
+    EXPECT_EQ(ParseProgram("0"), 0);
+    EXPECT_EQ(ParseProgram("127"), 127);
+    // A program is one data byte: 128 and above would play and save as something else.
+    for (const char* bad : {"128", "200", "999", "", "1a", "-1", "+5", " 5"}) EXPECT_FALSE(ParseProgram(bad)) << bad;
+}
+
+TEST(TrackCells, ChannelIsOneToSixteen)
+{
+    EXPECT_EQ(ParseChannel("1"), 1);
+    EXPECT_EQ(ParseChannel("016"), 16);
+    for (const char* bad : {"0", "17", "999", "", "x", "-2"}) EXPECT_FALSE(ParseChannel(bad)) << bad;
+}
+
+TEST(TrackCells, TranspositionTakesASignFirst)
+{
+    const struct {
+        const char* text;
+        std::optional<int> value;
+        const char* shown;
+    } cases[] = {{"7", 7, "+7"},           {"-3", -3, "-3"},        {"0", 0, "0"},  {"+5", 5, "+5"},
+                 {"007", 7, "+7"},         {"-0", 0, "-0"},         {"+", {}, ""},  {"-", {}, ""},
+                 {"", {}, ""},             {"1-", {}, ""},          {"a", {}, ""},  {"+-1", {}, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseTranspose(c.text), c.value) << c.text;
+        if (c.value) {
+            EXPECT_EQ(TransposeCellText(*c.value, c.text), c.shown) << c.text;
+        }
+    }
+}
+
+TEST(TrackCells, InstrumentNameDropsTheNumberPrefix)
+{
+    EXPECT_EQ(InstrumentName("040  Violin"), "Violin");
+    EXPECT_EQ(InstrumentName("ERROR"), "");
+    EXPECT_EQ(InstrumentName(""), "");
+}
+
+namespace {
+std::string WriteFile(const std::string& name, const std::string& text)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("zelmora_tracks_" + name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+}  // namespace
+
+TEST(InstrumentList, ReadsTheProgramFileOfTheProgram)
+{
+    const auto list = ReadInstrumentList(std::string(ZELMORA_RESOURCES_DIR) + "/zelmora.txt");
+    ASSERT_EQ(list.size(), 128u);
+    EXPECT_EQ(list[0], "000  Acoustic Grand Piano");
+    EXPECT_EQ(InstrumentName(list[40]), "Violin");
+    EXPECT_EQ(InstrumentName(list[127]), "Gunshot");
+}
+
+TEST(InstrumentList, MissingOrEmptyFileGivesNothing)
+{
+    EXPECT_TRUE(ReadInstrumentList("/nonexistent/zelmora.txt").empty());
+    EXPECT_TRUE(ReadInstrumentList("").empty());
+    EXPECT_TRUE(ReadInstrumentList(WriteFile("empty.txt", "")).empty());
+}
+
+TEST(InstrumentList, ShortFileRepeatsItsLastLineLongLinesAreCut)
+{
+    const auto list = ReadInstrumentList(
+        WriteFile("short.txt", "000  One\r\n001  A name that is much longer than thirty-two characters\n"));
+    ASSERT_EQ(list.size(), 128u);
+    EXPECT_EQ(list[0], "000  One");
+    EXPECT_EQ(list[1], "001  A name that is much longer ");
+    EXPECT_EQ(list[1].size(), 32u);
+    EXPECT_EQ(list[127], list[1]);
+}
+
+TEST(TrackNumbers, AnswersAreDigitsOnly)
+{
+    EXPECT_EQ(ParseTrackNumber(""), 0);
+    EXPECT_EQ(ParseTrackNumber("99"), 99);
+    EXPECT_EQ(ParseTrackNumber("007"), 7);
+    for (const char* bad : {"-1", "1a", " 1", "+2"}) EXPECT_FALSE(ParseTrackNumber(bad)) << bad;
+}
+
+TEST(TrackNumbers, SoloFollowsItsTrack)
+{
+    // Insertion at n moves tracks n.. up by one.
+    EXPECT_EQ(SoloAfterInsert(-1, 0), -1);
+    EXPECT_EQ(SoloAfterInsert(2, 2), 3);
+    EXPECT_EQ(SoloAfterInsert(2, 0), 3);
+    EXPECT_EQ(SoloAfterInsert(2, 3), 2);
+    // Deletion of n: the solo track itself leaves no solo; later ones move down.
+    EXPECT_EQ(SoloAfterDelete(-1, 0), -1);
+    EXPECT_EQ(SoloAfterDelete(2, 2), -1);
+    EXPECT_EQ(SoloAfterDelete(3, 1), 2);
+    EXPECT_EQ(SoloAfterDelete(1, 3), 1);
+}

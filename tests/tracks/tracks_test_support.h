@@ -1,0 +1,31 @@
+#pragma once
+// Shared by the track, song and mixer window tests: songs with named tracks, and real mouse
+// presses and keys on the windows' controls.
+#include <QtTest>
+#include <string>
+
+#include "app_test_support.h"
+
+class TTrackWindow;
+class TWindow;
+
+/// A song of `tracks` tracks named "T0", "T1", … on channels 1, 2, … (each with `bars` bars),
+/// channel c's program c + 10, set as the main window's song and its menus enabled.
+TSong* MakeTrackSong(TSeqWindow& w, int tracks, int bars = 2);
+/// A left click at the middle of a window (a control) or at `p` in it.
+void Click(TWindow* w);
+void ClickAt(TWindow* w, QPoint p);
+/// A left click on the square of a check box (at its left, where the toolkit draws it).
+void ClickBox(TWindow* box);
+/// Double click at the middle of a window.
+void DoubleClick(TWindow* w);
+/// Types `text` into the focused widget of w, replacing the selection, then Enter when asked.
+void Type(TWindow* w, const std::string& text, bool enter);
+/// Activates the main window so that focus changes happen as on a desktop.
+void Activate(TSeqWindow& w);
+/// The track window the main window keeps (opened by Display Tracks when needed).
+TTrackWindow* OpenTracks(TSeqWindow& w);
+/// The text of cell (column, row) of the track window.
+std::string CellText(TTrackWindow* tw, int column, int row);
+/// Clicks on cell (column, row), types text and presses Enter; returns false when no field opened.
+bool EditCell(TTrackWindow* tw, int column, int row, const std::string& text, bool enter = true);
