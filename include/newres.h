@@ -79,3 +79,23 @@ constexpr int IDC_NOTE_INSERTBUT = 302;
 constexpr int IDC_NOTE_ERASEBUT = 303;
 constexpr int IDC_NOTE_DEFBUT = 304;
 constexpr int IDC_NOTE_ADDBARBUT = 305;
+// Song dialog "SONG_DIALOG".
+constexpr int IDC_SONG_TITLE = 101;
+constexpr int IDC_SONG_TEMPOBAR = 102;
+constexpr int IDC_SONG_TEMPO = 103;
+constexpr int IDC_SONG_VOLUME = 105;
+constexpr int IDC_SONG_METRONOME = 106;
+constexpr int IDC_SONG_METER = 107;
+constexpr int IDC_SONG_VOLUMEBAR = 108;
+constexpr int IDC_SONG_LOOP = 109;
+constexpr int IDC_SONG_TRANSPOSEBAR = 110;
+constexpr int IDC_SONG_TRANSPOSE = 111;
+constexpr int IDC_SONG_DIVISION = 112;
+constexpr int IDC_SONG_CLOSE = 197;
+
+// Mixer window.
+constexpr int ID_BUTTON = 240;      ///< "<<"; ">>" is ID_BUTTON + 1
+constexpr int ID_VOLUME = 251;      ///< every slider
+constexpr int ID_STATVOLUME = 270;  ///< the volume above slot i: + i
+constexpr int ID_STATTRACK = 280;   ///< the track number below slot i: + i
+constexpr int ID_STATIC = 290;

@@ -78,6 +78,8 @@ public:
 
     // Display, Control and Tracks commands (seq_tracks.cpp).
     void CmdDisplayTracks();
+    void CmdDisplaySong();
+    void CmdControlMixer();
     void CmdEditAppendTrack();
     void CmdEditInsertTrack();
     void CmdEditDeleteTrack();

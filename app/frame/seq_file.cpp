@@ -48,6 +48,8 @@ int TSeqWindow::DeleteSong()
         ShowMessageBox(this, "Song is currently played", "Cant do that", MB_OK | MB_ICONSTOP);
         return 0;
     }
+    // What was typed into the song dialog belongs to the song asked about below.
+    if (TWindow* w = SongDialog.Get()) w->CanClose();
     if (spSong->IsFileModified()) {
         const int answer =
             ShowMessageBox(this, "Save before closing ?", "Song Has Been Changed ", MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -58,6 +60,10 @@ int TSeqWindow::DeleteSong()
         }
     }
     ClearListing();
+    // The song dialog and the mixer act on the song directly: they go with it.
+    if (TWindow* w = SongDialog.Get()) w->Destroy();
+    SongDialog = {};
+    CloseMixer();
     if (TWindow* w = TrackWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     if (TWindow* w = BarWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     // Note windows read their track when they paint: they close now, before the song goes.

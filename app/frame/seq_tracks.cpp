@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app.h"
+#include "editors/mixer/mixer_window.h"
+#include "editors/song/song_dialog.h"
 #include "editors/tracks/track_window.h"
 #include "frame/engine_link.h"
 #include "frame/seq.h"
@@ -34,6 +36,33 @@ void TSeqWindow::CmdDisplayTracks()
     }
     auto* w = new TTrackWindow(this, "Tracks");
     TrackWindow = w;
+    w->Create();
+    w->BringToTop();
+}
+
+void TSeqWindow::CmdDisplaySong()
+{
+    if (!spSong) return;
+    if (TWindow* w = SongDialog.Get()) {
+        w->BringToTop();
+        return;
+    }
+    auto* w = new TSongDialog(this, "SONG_DIALOG");
+    SongDialog = w;
+    w->Create();
+    w->BringToTop();
+}
+
+void TSeqWindow::CmdControlMixer()
+{
+    // A mixer is built for the tracks of a song: without one it would have nothing to show.
+    if (!spSong) return;
+    if (TWindow* w = MixerWindow.Get()) {
+        w->BringToTop();
+        return;
+    }
+    auto* w = new TMixerWindow(this, "Mixer");
+    MixerWindow = w;
     w->Create();
     w->BringToTop();
 }

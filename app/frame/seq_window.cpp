@@ -62,6 +62,8 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_DISPLAYTAPE, &TSeqWindow::CmdDisplayTape)
                                        .Command(CM_DISPLAYNOTES, &TSeqWindow::CmdDisplayNotes)
                                        .Command(CM_DISPLAYTRACKS, &TSeqWindow::CmdDisplayTracks)
+                                       .Command(CM_DISPLAYSONG, &TSeqWindow::CmdDisplaySong)
+                                       .Command(CM_CONTROLMIXER, &TSeqWindow::CmdControlMixer)
                                        .Command(CM_APPENDTRACK, &TSeqWindow::CmdEditAppendTrack)
                                        .Command(CM_INSERTTRACK, &TSeqWindow::CmdEditInsertTrack)
                                        .Command(CM_DELETETRACK, &TSeqWindow::CmdEditDeleteTrack)

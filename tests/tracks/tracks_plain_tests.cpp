@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editors/mixer/mixer_slots.h"
+#include "editors/song/song_fields.h"
 #include "editors/tracks/instrument_list.h"
 #include "editors/tracks/track_layout.h"
 #include "frame/track_numbers.h"
@@ -158,4 +160,65 @@ TEST(TrackNumbers, SoloFollowsItsTrack)
     EXPECT_EQ(SoloAfterDelete(2, 2), -1);
     EXPECT_EQ(SoloAfterDelete(3, 1), 2);
     EXPECT_EQ(SoloAfterDelete(1, 3), 1);
+}
+
+TEST(SongFields, TempoIsAboveZero)
+{
+    EXPECT_EQ(songdlg::ParseTempo("200"), 200);
+    EXPECT_EQ(songdlg::ParseTempo("007"), 7);
+    for (const char* bad : {"0", "", "000", "12a", "-5", "+5"}) EXPECT_FALSE(songdlg::ParseTempo(bad)) << bad;
+}
+
+TEST(SongFields, VolumeAndTransposition)
+{
+    EXPECT_EQ(songdlg::ParseVolume(""), 0);
+    EXPECT_EQ(songdlg::ParseVolume("120"), 120);
+    EXPECT_FALSE(songdlg::ParseVolume("12a"));
+    const struct {
+        const char* text;
+        std::optional<int> value;
+    } cases[] = {{"5", 5}, {"+5", 5}, {"-3", -3}, {"", 0}, {"+", 0}, {"-", 0}, {"1-", {}}, {"--1", {}}, {"x", {}}};
+    for (const auto& c : cases) EXPECT_EQ(songdlg::ParseTranspose(c.text), c.value) << c.text;
+    EXPECT_EQ(songdlg::TransposeText(2), "+2");
+    EXPECT_EQ(songdlg::TransposeText(0), "0");
+    EXPECT_EQ(songdlg::TransposeText(-1), "-1");
+}
+
+TEST(MixerSlots, ButtonsStopAtTheEnds)
+{
+    int slots[mixer::kSlots];
+    for (int i = 0; i < mixer::kSlots; ++i) slots[i] = i;
+    EXPECT_FALSE(mixer::ShiftLeft(slots));
+    EXPECT_FALSE(mixer::ShiftRight(slots, 10));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(mixer::ShiftRight(slots, 14));
+    EXPECT_FALSE(mixer::ShiftRight(slots, 14));
+    EXPECT_EQ(slots[0], 4);
+    EXPECT_EQ(slots[9], 13);
+    EXPECT_TRUE(mixer::ShiftLeft(slots));
+    EXPECT_EQ(slots[0], 3);
+}
+
+TEST(MixerSlots, ClampKeepsConsecutiveExistingTracks)
+{
+    const struct {
+        int first, tracks, want;
+    } cases[] = {{4, 14, 4}, {4, 12, 2}, {4, 8, 0}, {0, 0, 0}, {-3, 20, 0}, {30, 20, 10}};
+    for (const auto& c : cases) {
+        int slots[mixer::kSlots];
+        for (int i = 0; i < mixer::kSlots; ++i) slots[i] = c.first + i;
+        mixer::ClampSlots(slots, c.tracks);
+        for (int i = 0; i < mixer::kSlots; ++i) EXPECT_EQ(slots[i], c.want + i) << c.first << " " << c.tracks;
+    }
+}
+
+TEST(MixerSlots, VolumeScaleAndWidth)
+{
+    EXPECT_EQ(mixer::PositionOfVolume(10), 0);
+    EXPECT_EQ(mixer::PositionOfVolume(7), 3);
+    EXPECT_EQ(mixer::PositionOfVolume(0), 10);
+    EXPECT_EQ(mixer::PositionOfVolume(25), 0);
+    EXPECT_EQ(mixer::VolumeOfPosition(3), 7);
+    EXPECT_EQ(mixer::MixerWidth(3), 180);
+    EXPECT_EQ(mixer::MixerWidth(14), 390);
+    EXPECT_EQ(mixer::SlotCount(0), 0);
 }

@@ -1,6 +1,9 @@
 #include "tracks_test_support.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 #include "editors/tracks/track_window.h"
@@ -71,4 +74,41 @@ bool EditCell(TTrackWindow* tw, int column, int row, const std::string& text, bo
     Type(e, text, enter);
     Settle();
     return true;
+}
+
+namespace {
+// initStyleOption is protected; the test reads the bar's geometry through it.
+struct TOpenScrollBar : QScrollBar {
+    using QScrollBar::initStyleOption;
+};
+}  // namespace
+
+int DragScrollBar(TWindow* w, int value)
+{
+    auto* bar = static_cast<QScrollBar*>(w->Widget());
+    QStyleOptionSlider opt;
+    static_cast<TOpenScrollBar*>(bar)->initStyleOption(&opt);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    const bool horizontal = bar->orientation() == Qt::Horizontal;
+    const int span = horizontal ? groove.width() - thumb.width() : groove.height() - thumb.height();
+    const int offset = QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), value, span, opt.upsideDown);
+    QPoint to = thumb.center();
+    if (horizontal) to.setX(groove.x() + offset + thumb.width() / 2);
+    else to.setY(groove.y() + offset + thumb.height() / 2);
+    QPoint from = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(bar, from + (to - from) * i / 4);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    return bar->value();
+}
+
+void ClickArrow(TWindow* w, bool first)
+{
+    auto* bar = static_cast<QScrollBar*>(w->Widget());
+    QStyleOptionSlider opt;
+    static_cast<TOpenScrollBar*>(bar)->initStyleOption(&opt);
+    const auto sc = first ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine;
+    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
 }

@@ -29,3 +29,8 @@ TTrackWindow* OpenTracks(TSeqWindow& w);
 std::string CellText(TTrackWindow* tw, int column, int row);
 /// Clicks on cell (column, row), types text and presses Enter; returns false when no field opened.
 bool EditCell(TTrackWindow* tw, int column, int row, const std::string& text, bool enter = true);
+/// Drags the thumb of a scroll bar control to where `value` lies, with real press, moves and
+/// release; returns the position it ended at.
+int DragScrollBar(TWindow* bar, int value);
+/// A left click on an arrow of a scroll bar control (first: up or left; else down or right).
+void ClickArrow(TWindow* bar, bool first);

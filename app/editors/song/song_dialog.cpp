@@ -1,0 +1,235 @@
+#include "editors/song/song_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editors/song/song_fields.h"
+#include "frame/seq.h"
+#include "newres.h"
+#include "songcore/songcore.h"
+
+using namespace songdlg;
+
+TEditBox::TEditBox(TSongDialog* parent, int id, int limit) : TEdit(parent, id, limit), Parent(parent) {}
+
+const TMessageMap& TEditBox::MessageMap() const
+{
+    static const TMessageMap map = TMessageMap(&TEdit::MessageMap())
+                                       .Message(WM_CHAR, &TEditBox::WMChar)
+                                       .Message(WM_KILLFOCUS, &TEditBox::WMKillFocus);
+    return map;
+}
+
+void TEditBox::WMChar(TMessage& m)
+{
+    if (m.WParam == VK_RETURN) {
+        Parent->Update();
+        Parent->CloseButton->SetFocus();
+        return;
+    }
+    DefWndProc(m);
+}
+
+void TEditBox::WMKillFocus(TMessage& m)
+{
+    Parent->Update();
+    DefWndProc(m);
+}
+
+TSongCheck::TSongCheck(TSongDialog* parent, int id) : TCheckBox(parent, id), Parent(parent) {}
+
+const TMessageMap& TSongCheck::MessageMap() const
+{
+    static const TMessageMap map = TMessageMap(&TCheckBox::MessageMap()).Message(WM_NOTIFY_CONTROL, &TSongCheck::BNClicked);
+    return map;
+}
+
+void TSongCheck::BNClicked(TMessage& m)
+{
+    if (m.Code == BN_CLICKED) Parent->CheckClicked(*this);
+}
+
+TSongDialog::TSongDialog(TSeqWindow* parent, const std::string& templateName)
+    : TDialog(parent, templateName), Parent(parent)
+{
+    MetroCheck = new TSongCheck(this, IDC_SONG_METRONOME);
+    LoopCheck = new TSongCheck(this, IDC_SONG_LOOP);
+    TempoBar = new TScrollBar(this, IDC_SONG_TEMPOBAR);
+    VolumeBar = new TScrollBar(this, IDC_SONG_VOLUMEBAR);
+    TransposeBar = new TScrollBar(this, IDC_SONG_TRANSPOSEBAR);
+    CloseButton = new TButton(this, IDC_SONG_CLOSE);
+    EditTitle = new TEditBox(this, IDC_SONG_TITLE, kTitleLimit);
+    EditTempo = new TEditBox(this, IDC_SONG_TEMPO, kNumberLimit);
+    EditVolume = new TEditBox(this, IDC_SONG_VOLUME, kNumberLimit);
+    EditTranspose = new TEditBox(this, IDC_SONG_TRANSPOSE, kNumberLimit);
+    StaticMeter = new TStatic(this, IDC_SONG_METER, 4);
+    StaticDivision = new TStatic(this, IDC_SONG_DIVISION, 4);
+}
+
+std::string TSongDialog::GetClassName() const { return "SEQ:SONG"; }
+
+void TSongDialog::GetWindowClass(TWindowClass& wc) const
+{
+    TDialog::GetWindowClass(wc);
+    wc.name = GetClassName();
+    wc.style |= ClassStyle::HRedraw | ClassStyle::VRedraw;
+    wc.cursor.clear();
+    wc.icon = "SONG_ICON";
+}
+
+const TMessageMap& TSongDialog::MessageMap() const
+{
+    static const TMessageMap map = TMessageMap(&TDialog::MessageMap())
+                                       .Command(IDC_SONG_CLOSE, &TSongDialog::CloseButtonMsg)
+                                       .Notify(IDC_SONG_TEMPOBAR, &TSongDialog::HandleTempoBarMsg)
+                                       .Notify(IDC_SONG_VOLUMEBAR, &TSongDialog::HandleVolumeBarMsg)
+                                       .Notify(IDC_SONG_TRANSPOSEBAR, &TSongDialog::HandleTransposeBarMsg);
+    return map;
+}
+
+TSong* TSongDialog::Song() { return Parent ? Parent->Song() : nullptr; }
+
+void TSongDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    TempoBar->SetRange(kTempoMin, kTempoMax);
+    VolumeBar->SetRange(kVolumeMin, kVolumeMax);
+    TransposeBar->SetRange(-1, 1);
+    TransposeBar->SetPosition(0);
+    if (TSong* s = Song()) {
+        TempoBar->SetPosition(s->GetTempo());
+        VolumeBar->SetPosition(s->GetVolume());
+        EditTempo->SetText(std::to_string(s->GetTempo()));
+        EditVolume->SetText(std::to_string(s->GetVolume()));
+        EditTranspose->SetText(std::to_string(s->GetTranspose()));
+        EditTitle->SetText(s->GetName());
+        StaticMeter->SetText(std::to_string(s->GetMeterUp()) + "/4");
+        StaticDivision->SetText(std::to_string(static_cast<long>(s->GetDivision())));
+        MetroCheck->SetCheck(s->GetMetronom() == 1 ? 1 : 0);
+        LoopCheck->SetCheck(s->GetMasterLoop() == 1 ? 1 : 0);
+    }
+    CloseButton->SetFocus();
+}
+
+bool TSongDialog::CanClose()
+{
+    Update();
+    return true;
+}
+
+void TSongDialog::Ok(TMessage&) { CloseButtonMsg(); }
+void TSongDialog::Cancel(TMessage&) { CloseButtonMsg(); }
+
+void TSongDialog::CloseButtonMsg()
+{
+    Update();
+    CloseWindow(IDOK);
+}
+
+void TSongDialog::SetTempo(TSong& s, int v)
+{
+    if (v == s.GetTempo() || !s.SetTempo(v)) return;
+    s.SetFileModify();
+}
+
+void TSongDialog::SetVolume(TSong& s, int v)
+{
+    if (v == s.GetVolume()) return;
+    s.SetVolume(v);
+    s.SetFileModify();
+}
+
+void TSongDialog::SetTranspose(TSong& s, int v)
+{
+    if (v == s.GetTranspose()) return;
+    s.SetTranspose(v);
+    s.SetFileModify();
+}
+
+void TSongDialog::Restore(TEditBox& e)
+{
+    if (e.CanUndo()) e.Undo();
+}
+
+void TSongDialog::Update()
+{
+    TSong* s = Song();
+    if (!s || updating_) return;
+    updating_ = true;
+    if (EditTitle->IsModified()) {
+        std::string title = EditTitle->GetText();
+        if (static_cast<int>(title.size()) > kTitleLimit) title.resize(kTitleLimit);
+        if (title != s->GetName()) {
+            s->SetName(title.c_str());
+            s->SetFileModify();
+        }
+        EditTitle->ClearModify();
+    }
+    if (EditTempo->IsModified()) {
+        if (const std::optional<int> v = ParseTempo(EditTempo->GetText())) {
+            SetTempo(*s, *v);
+            TempoBar->SetPosition(*v);
+        } else {
+            Restore(*EditTempo);
+        }
+        EditTempo->ClearModify();
+    }
+    if (EditVolume->IsModified()) {
+        if (const std::optional<int> v = ParseVolume(EditVolume->GetText())) {
+            SetVolume(*s, *v);
+            VolumeBar->SetPosition(*v);
+        } else {
+            Restore(*EditVolume);
+        }
+        EditVolume->ClearModify();
+    }
+    if (EditTranspose->IsModified()) {
+        if (const std::optional<int> v = ParseTranspose(EditTranspose->GetText())) {
+            if (*v > 0) EditTranspose->SetText(TransposeText(*v));
+            SetTranspose(*s, *v);
+        } else {
+            Restore(*EditTranspose);
+        }
+        EditTranspose->ClearModify();
+    }
+    updating_ = false;
+}
+
+void TSongDialog::HandleTempoBarMsg()
+{
+    TSong* s = Song();
+    if (!s) return;
+    const int v = TempoBar->GetPosition();
+    SetTempo(*s, v);
+    EditTempo->SetText(std::to_string(v));
+}
+
+void TSongDialog::HandleVolumeBarMsg()
+{
+    TSong* s = Song();
+    if (!s) return;
+    const int v = VolumeBar->GetPosition();
+    SetVolume(*s, v);
+    EditVolume->SetText(std::to_string(v));
+}
+
+void TSongDialog::HandleTransposeBarMsg()
+{
+    TSong* s = Song();
+    const int p = TransposeBar->GetPosition();
+    if (!s || p == 0) return;
+    // The up arrow moves the bar to -1 and raises the transposition.
+    const int t = s->GetTranspose() - p;
+    EditTranspose->SetText(TransposeText(t));
+    TransposeBar->SetPosition(0);
+    SetTranspose(*s, t);
+}
+
+void TSongDialog::CheckClicked(TSongCheck& box)
+{
+    TSong* s = Song();
+    if (!s) return;
+    const int on = box.GetCheck() == 1 ? 1 : 0;
+    if (box.GetId() == IDC_SONG_METRONOME) s->SetMetronom(on);
+    else if (box.GetId() == IDC_SONG_LOOP) s->SetMasterLoop(on);
+}
