@@ -1,7 +1,8 @@
 // Shows the program as a musician meets it, for screenshots under Xvfb: the main window with a
 // song open, the listing window, the song playing from the tape panel; after `seconds` the
-// screen is saved as OUT.png; "help" as the last argument also opens the help viewer.
-// Usage: zelmora_look FILE OUT.png [seconds] [help]
+// screen is saved as OUT.png. Further words open more windows: "help" the help viewer,
+// "tracks", "song" and "mixer" the editor windows.
+// Usage: zelmora_look FILE OUT.png [seconds] [help] [tracks] [song] [mixer]
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -32,7 +33,12 @@ int main(int argc, char** argv)
     }
     const std::string out = argv[2];
     const int ms = argc > 3 ? std::atoi(argv[3]) * 1000 : 3000;
-    const bool help = argc > 4 && std::string(argv[4]) == "help";
+    auto asked = [&](const char* word) {
+        for (int i = 4; i < argc; ++i)
+            if (std::string(argv[i]) == word) return true;
+        return false;
+    };
+    const bool help = asked("help");
     int qargc = 1;
     TSeqApplication app(qargc, argv, ResourceDirectory(), argv[1]);
     TScriptedDialogProvider dialogs([](const std::string& what) { std::fprintf(stderr, "look: %s\n", what.c_str()); });
@@ -43,9 +49,14 @@ int main(int argc, char** argv)
     if (MidiFileFormat(bytes) == 0) dialogs.ExpectMessageBox(kFormat0Question, IDYES, kFormat0Caption);
     QTimer::singleShot(800, [&] {
         auto* w = static_cast<TSeqWindow*>(app.MainWindow());
-        w->DispatchCommand(CM_VIEWMIDIFILE);
-        w->ViewMidiWindow->MoveWindow(420, 120, 520, 360);
+        if (!asked("tracks") && !asked("song") && !asked("mixer")) {
+            w->DispatchCommand(CM_VIEWMIDIFILE);
+            w->ViewMidiWindow->MoveWindow(420, 120, 520, 360);
+        }
         w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
+        if (asked("tracks")) w->DispatchCommand(CM_DISPLAYTRACKS);
+        if (asked("song")) w->DispatchCommand(CM_DISPLAYSONG);
+        if (asked("mixer")) w->DispatchCommand(CM_CONTROLMIXER);
         if (help) w->DispatchCommand(CM_HELPINDEX);
     });
     QTimer::singleShot(800 + ms, [&] {
