@@ -47,6 +47,7 @@ void TSeqWindow::PMStart(TMessage& m)
     // A start that arrives while the song already plays (a master-loop restart and a Play
     // click posted together) is stale: the first one won.
     if (e.IsPlaying(*spSong)) return;
+    SettleNoteWindows(*this);
     e.SetUpPlay(*spSong, wDeviceOut);
     SetSongRange();
     const TBarBeat p = Position(*spSong, m.LParam);
@@ -72,6 +73,7 @@ void TSeqWindow::PMRecord(TMessage&)
         return;
     }
     if (e.IsPlaying(*spSong)) return;
+    SettleNoteWindows(*this);
     const int n = e.SetUpRecord(*spSong, wDeviceOut, wDeviceInp, wDeviceMon);
     if (e.Record(*spSong)) OpenRecordNoteWindow(*this, n);
     else e.ForgetRecord(*spSong);

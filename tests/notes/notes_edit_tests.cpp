@@ -219,6 +219,34 @@ private slots:
         QCOMPARE(AllNotes(*f.t), Notes({"1:100+192@60"}));
     }
 
+    void aNoteHeldWhenTheSongStartsGoesBackFirst_data()
+    {
+        QTest::addColumn<unsigned>("msg");
+        QTest::newRow("play") << PM_START;
+        QTest::newRow("record") << PM_RECORD;
+    }
+
+    // A note the hand holds when the song starts playing or recording: it is back in its bar
+    // before the engine sets up, and the release, once editing is refused, changes nothing.
+    void aNoteHeldWhenTheSongStartsGoesBackFirst()
+    {
+        QFETCH(unsigned, msg);
+        TFixture f({{1, 400, 192, 60}});
+        TFakeEngine engine;
+        f.Mode(IDC_NOTE_EDITBUT);
+        PressAt(*f.nw, 110, RowY(60));
+        QCOMPARE(AllNotes(*f.t), Notes({"4:0+1@60"}));  // taken up
+        f.w->PostMessage(msg, 0, 0);
+        Settle();
+        QVERIFY(!engine.calls.empty());
+        QCOMPARE(AllNotes(*f.t), Notes({"1:400+192@60", "4:0+1@60"}));
+        CHECK_TRACK(*f.t);
+        engine.playing = true;
+        ReleaseAt(*f.nw, 300, RowY(62));
+        QCOMPARE(AllNotes(*f.t), Notes({"1:400+192@60", "4:0+1@60"}));
+        CHECK_TRACK(*f.t);
+    }
+
     void nothingIsEditedWhilePlaying()
     {
         TFixture f({{1, 400, 192, 60}});
@@ -238,6 +266,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // An output and an input for the tests that start the song (the fake engine plays it).
+    setenv("ZELMORA_MIDI_LOOPBACK", "1", 1);
     TestApplication();
     NoteEditTest t;
     const int status = QTest::qExec(&t, argc, argv);

@@ -2,6 +2,7 @@
 // User-interface thread.
 #include "editors/notes/note_open.h"
 
+#include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
 #include "frame/seq.h"
 #include "frame/window_registry.h"
@@ -46,6 +47,15 @@ TNoteWindow* OpenRecordNoteWindow(TSeqWindow& main, int track)
     w->Create();
     w->BringToTop();
     return w;
+}
+
+void SettleNoteWindows(TSeqWindow& main)
+{
+    const TSong* s = main.Song();
+    if (!s) return;
+    for (int i = 0; i < s->GetTracksNum(); ++i)
+        if (TNoteWindow* w = LiveNoteWindow(s->GetTrack(i)))
+            if (w->NoteViewWindow) w->NoteViewWindow->SettleEdit();
 }
 
 void CloseNoteWindow(TSeqWindow& main, int track)

@@ -8,5 +8,8 @@ class TNoteWindow;
 TNoteWindow* OpenNoteWindow(TSeqWindow& main, int track);
 /// The recording's note window for track n (the recording track): made, shown, marked.
 TNoteWindow* OpenRecordNoteWindow(TSeqWindow& main, int track);
+/// Every open note window ends a drag in progress (a note taken up goes back), before the
+/// song starts playing or recording.
+void SettleNoteWindows(TSeqWindow& main);
 /// Closes the note window of track i at once, before the track is deleted or merged away.
 void CloseNoteWindow(TSeqWindow& main, int track);

@@ -41,6 +41,10 @@ public:
     void DrawTime(TDC& dc, bool normal);
 
     // Status strip through the note window.
+    /// Ends a drag in progress at once: a note the hand took up goes back where it was. Called
+    /// before the song starts playing or recording, which forbid editing until they end (the
+    /// release would otherwise find editing refused and leave the note out of the song).
+    void SettleEdit();
     void SetPlaceNoEdit(const TEditNote& e, long x);
     void SetPlaceEdit(const TEditNote& e, long x);
 

@@ -162,6 +162,23 @@ void TNoteViewWindow::ReleaseEdit(long x, long y)
     }
 }
 
+void TNoteViewWindow::SettleEdit()
+{
+    if (!CAPTURE || !EditNote) return;
+    if (CanEdit()) {
+        TDC dc = ViewDC();
+        if (Parent->MODE == TNoteWindow::kModeInsert) {
+            EditNote->InverseSelect(dc);
+        } else if (Parent->MODE == TNoteWindow::kModeEdit && EditNote->HasTakenNote()) {
+            EditNote->InverseSelect(dc);
+            EditNote->Note2Select();
+            EditNote->InsertNote(dc, false);
+        }
+    }
+    CAPTURE = false;
+    EditNote.reset();
+}
+
 void TNoteViewWindow::WMLButtonUp(TMessage& m)
 {
     const TRollPoint p = RollPoint(*Scroller(), m);
