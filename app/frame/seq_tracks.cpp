@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "editors/mixer/mixer_window.h"
+#include "editors/notes/note_open.h"
 #include "editors/song/song_dialog.h"
 #include "editors/tracks/track_window.h"
 #include "frame/engine_link.h"
@@ -77,10 +78,7 @@ bool TSeqWindow::RefuseFullSong(const char* caption)
 void TSeqWindow::DropNoteWindow(int i)
 {
     // The note window goes before its track: nothing may reach a track that is gone.
-    TTrack* t = spSong->GetTrack(i);
-    TWindow* w = NoteWindowOf(i);
-    if (t) t->SetNoteWindow(nullptr);
-    if (w) w->Destroy();
+    CloseNoteWindow(*this, i);
 }
 
 void TSeqWindow::TellTrackInserted(int n)

@@ -2,6 +2,8 @@
 // song afterwards, the messages posted to the open windows and their order, the solo track
 // following its track, the 64-track limit, and the note window going before its track.
 #include "app.h"
+#include "editors/notes/note_open.h"
+#include "editors/notes/note_window.h"
 #include "editors/tracks/track_window.h"
 #include "frame/track_numbers.h"
 #include "frame/window_registry.h"
@@ -290,8 +292,9 @@ private slots:
 
     void theNoteWindowGoesBeforeItsTrack()
     {
-        TRecorderWindow* n1 = NoteWindowFor(1);
-        TRecorderWindow* n3 = NoteWindowFor(3);
+        TNoteWindow* n1 = OpenNoteWindow(*w_, 1);
+        TNoteWindow* n3 = OpenNoteWindow(*w_, 3);
+        QVERIFY(n1 && n3);
         const HWND h1 = n1->Handle(), h3 = n3->Handle();
         {
             TTestDialogs d;

@@ -116,10 +116,20 @@ private slots:
         QVERIFY(!tw_->OpenEdit());
         Click(tw_->CellAt(COL_NUMBER, 0));  // the note window, not a field
         QVERIFY(!tw_->OpenEdit());
+        Settle();
+        tw_->BringToTop();  // back to the track window, which the note window covered
+        Settle();
         Click(tw_->CellAt(COL_TRANSPOSE, 0));
         QVERIFY(tw_->OpenEdit());
         QCOMPARE(tw_->OpenEdit()->MyXNumber, COL_TRANSPOSE);
         QCOMPARE(tw_->OpenEdit()->GetId(), 95);
+        // The "#" click opened the track's note window; another brings the same one up.
+        Settle();
+        TWindow* notes = w_->NoteWindowOf(0);
+        QVERIFY(notes);
+        Click(tw_->CellAt(COL_NUMBER, 0));
+        Settle();
+        QCOMPARE(w_->NoteWindowOf(0), notes);
     }
 
     void programIsStoredForTheChannelAndWrongEntriesAreUndone()

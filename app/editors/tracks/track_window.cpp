@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "editors/notes/note_open.h"
 #include "frame/seq.h"
 #include "ui/scroller.h"
 
@@ -179,8 +180,7 @@ void TTrackWindow::ClickAt(int x, int y)
     const int column = ColumnAt(x);
     if (row < 0 || column < 0) return;
     if (column == COL_NUMBER) {
-        // Opening a note window for a track that has none comes with the note window.
-        if (TWindow* w = Parent->NoteWindowOf(row)) w->BringToTop();
+        OpenNoteWindow(*Parent, row);
         return;
     }
     TTrackCell* cell = Cell[column][row];
