@@ -125,12 +125,12 @@ private:
     // Sleeps until the absolute deadline (0: none) or a wake-up from another thread.
     void Sleep(std::uint64_t deadline)
     {
-        itimerspec spec{};
+        itimerspec expiry{};
         if (deadline != 0) {
-            spec.it_value.tv_sec = static_cast<time_t>(deadline / 1'000'000);
-            spec.it_value.tv_nsec = static_cast<long>(deadline % 1'000'000) * 1000;
+            expiry.it_value.tv_sec = static_cast<time_t>(deadline / 1'000'000);
+            expiry.it_value.tv_nsec = static_cast<long>(deadline % 1'000'000) * 1000;
         }
-        ::timerfd_settime(timerFd_, deadline != 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+        ::timerfd_settime(timerFd_, deadline != 0 ? TFD_TIMER_ABSTIME : 0, &expiry, nullptr);
         pollfd fds[2] = {{timerFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) <= 0) return; // EINTR: look again
         if (fds[0].revents & POLLIN) Drain(timerFd_);
