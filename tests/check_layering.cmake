@@ -1,17 +1,5 @@
-# Fails when a layer includes or links something it must not know about.
-function(check_sources dir pattern what)
-  file(GLOB_RECURSE files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
-  foreach(f ${files})
-    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
-    foreach(line ${lines})
-      if(line MATCHES "${pattern}")
-        message(SEND_ERROR "${f} includes ${what}: ${line}")
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
-
-# Like check_sources, over the files of dir outside the folders of the list skip.
+# Fails when a file of dir, outside the folders of the list skip, includes a header whose
+# include line matches pattern.
 function(check_sources_except dir skip pattern what)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
   foreach(f ${files})
@@ -31,6 +19,11 @@ function(check_sources_except dir skip pattern what)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Fails when a layer includes something it must not know about.
+function(check_sources dir pattern what)
+  check_sources_except(${dir} "" "${pattern}" "${what}")
 endfunction()
 
 check_sources(songcore "[<\"/](Q[A-Za-z]+|qt[A-Za-z]*/|RtMidi|fluidsynth)" "a toolkit or device library")
