@@ -77,17 +77,30 @@ bool EditCell(TTrackWindow* tw, int column, int row, const std::string& text, bo
 }
 
 namespace {
-// initStyleOption is protected; the test reads the bar's geometry through it.
-struct TOpenScrollBar : QScrollBar {
-    using QScrollBar::initStyleOption;
-};
+// The style option a scroll bar paints with (what its protected initStyleOption fills in).
+QStyleOptionSlider SliderOption(const QScrollBar& bar)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(&bar);
+    opt.subControls = QStyle::SC_None;
+    opt.activeSubControls = QStyle::SC_None;
+    opt.orientation = bar.orientation();
+    opt.minimum = bar.minimum();
+    opt.maximum = bar.maximum();
+    opt.sliderPosition = bar.sliderPosition();
+    opt.sliderValue = bar.value();
+    opt.singleStep = bar.singleStep();
+    opt.pageStep = bar.pageStep();
+    opt.upsideDown = bar.invertedAppearance();
+    if (bar.orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    return opt;
+}
 }  // namespace
 
 int DragScrollBar(TWindow* w, int value)
 {
     auto* bar = static_cast<QScrollBar*>(w->Widget());
-    QStyleOptionSlider opt;
-    static_cast<TOpenScrollBar*>(bar)->initStyleOption(&opt);
+    const QStyleOptionSlider opt = SliderOption(*bar);
     const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar);
     const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
     const bool horizontal = bar->orientation() == Qt::Horizontal;
@@ -106,8 +119,7 @@ int DragScrollBar(TWindow* w, int value)
 void ClickArrow(TWindow* w, bool first)
 {
     auto* bar = static_cast<QScrollBar*>(w->Widget());
-    QStyleOptionSlider opt;
-    static_cast<TOpenScrollBar*>(bar)->initStyleOption(&opt);
+    const QStyleOptionSlider opt = SliderOption(*bar);
     const auto sc = first ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine;
     const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, bar);
     QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());

@@ -54,6 +54,13 @@ TTrackWindow::TTrackWindow(TSeqWindow* parent, const std::string& title)
     }
 }
 
+TTrackWindow::~TTrackWindow()
+{
+    // The base class destroys the children after this object has stopped being a track
+    // window: the edit box must not reach back into it then.
+    if (TEditTrack* e = EditBox.Get()) e->Parent = nullptr;
+}
+
 std::string TTrackWindow::GetClassName() const { return "SEQ:TRACK"; }
 
 void TTrackWindow::GetWindowClass(TWindowClass& wc) const

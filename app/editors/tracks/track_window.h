@@ -69,6 +69,8 @@ public:
 
     TTrackWindow(TSeqWindow* parent, const std::string& title);
 
+    ~TTrackWindow() override;
+
     std::string GetClassName() const override;
     void GetWindowClass(TWindowClass& wc) const override;
     const TMessageMap& MessageMap() const override;
