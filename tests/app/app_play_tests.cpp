@@ -40,30 +40,6 @@ public:
     std::vector<LPARAM> stops;
 };
 
-void Bytes(std::string& out, std::initializer_list<int> b)
-{
-    for (int v : b) out.push_back(static_cast<char>(v));
-}
-
-// Two bars of 4/4 at 240 beats a minute (two seconds): a note on every beat, channel 1.
-std::string ShortSong()
-{
-    std::string trk;
-    Bytes(trk, {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});  // 250000 µs a beat
-    Bytes(trk, {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
-    for (int i = 0; i < 8; ++i) {
-        Bytes(trk, {i == 0 ? 0x00 : 0x30, 0x90, 60 + i, 100});
-        Bytes(trk, {0x30, 0x80, 60 + i, 0});
-    }
-    Bytes(trk, {0x00, 0xFF, 0x2F, 0x00});
-    std::string f = "MThd";
-    Bytes(f, {0, 0, 0, 6, 0, 1, 0, 1, 0, 96});
-    f += "MTrk";
-    const size_t n = trk.size();
-    Bytes(f, {int(n >> 24) & 255, int(n >> 16) & 255, int(n >> 8) & 255, int(n) & 255});
-    return f + trk;
-}
-
 std::string Capture() { return TempPath("capture.txt"); }
 
 // The messages in the capture file, without their times.

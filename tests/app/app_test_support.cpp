@@ -99,3 +99,24 @@ std::string TempPath(const std::string& name)
     static QTemporaryDir dir;
     return dir.path().toStdString() + "/" + name;
 }
+
+std::string ShortSong()
+{
+    std::string trk;
+    const auto bytes = [](std::string& out, std::initializer_list<int> b) {
+        for (int v : b) out.push_back(static_cast<char>(v));
+    };
+    bytes(trk, {0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90});  // 250000 µs a beat
+    bytes(trk, {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8});
+    for (int i = 0; i < 8; ++i) {
+        bytes(trk, {i == 0 ? 0x00 : 0x30, 0x90, 60 + i, 100});
+        bytes(trk, {0x30, 0x80, 60 + i, 0});
+    }
+    bytes(trk, {0x00, 0xFF, 0x2F, 0x00});
+    std::string f = "MThd";
+    bytes(f, {0, 0, 0, 6, 0, 1, 0, 1, 0, 96});
+    f += "MTrk";
+    const size_t n = trk.size();
+    bytes(f, {int(n >> 24) & 255, int(n >> 16) & 255, int(n >> 8) & 255, int(n) & 255});
+    return f + trk;
+}

@@ -78,3 +78,6 @@ void Settle();
 TSong* MakeSong(TSeqWindow& w, int division, int meter, int bars);
 /// A path in a fresh temporary directory of the test run.
 std::string TempPath(const std::string& name);
+/// A Standard MIDI File: two bars of 4/4 at 240 beats a minute (two seconds), 96 ticks a beat,
+/// a note on every beat rising from 60 on channel 1.
+std::string ShortSong();
