@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -56,6 +57,11 @@ void StartMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
 
 std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv)
 {
+    // A write to a connection whose other end has gone (the X server, a JACK or sequencer
+    // client, a closed pipe) fails with EPIPE and is reported by whoever wrote, instead of
+    // killing the program without a word: the toolkit turns a broken display connection into
+    // the "no display" line below, or into its own message while the program runs.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<THeldMessage> held;
     heldMessages = &held;
     const QtMessageHandler previous = qInstallMessageHandler(&StartMessages);

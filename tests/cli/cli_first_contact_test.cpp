@@ -1,7 +1,9 @@
 // What a new user meets first, run as a program: --devices on a machine without devices,
 // --version and --help, the start without a usable display (also when the display passes the
 // check but the toolkit cannot use it), and the manual page.
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -31,10 +33,22 @@ int Count(const std::string& text, const std::string& word)
 // A socket where an X server would listen (display :number, abstract name, as libxcb looks for
 // first) that accepts connections and closes them at once: the display check connects, the
 // toolkit cannot speak X with it.
+//
+// With stopsReading, the toolkit's connection (the second one; the first is the display check)
+// is instead shut for reading before the toolkit's first write, so that write meets a peer that
+// takes nothing more — what a server that goes away at that moment does. libxcb reads the
+// Xauthority file between its connect and its first write; XAUTHORITY names a pipe that this
+// server holds open for writing until it has shut that connection.
 class FakeXServer {
 public:
-    FakeXServer()
+    explicit FakeXServer(bool stopsReading = false)
     {
+        if (stopsReading) {
+            authority_ = TempPath("xauthority-pipe");
+            ::unlink(authority_.c_str());
+            if (::mkfifo(authority_.c_str(), 0600) == 0)
+                authorityWriter_ = ::open(authority_.c_str(), O_RDWR | O_CLOEXEC); // never blocks
+        }
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         for (number_ = 4000 + ::getpid() % 2000; number_ < 8000; ++number_) {
             const std::string path = "/tmp/.X11-unix/X" + std::to_string(number_);
@@ -46,11 +60,18 @@ public:
                 break;
         }
         ::listen(fd_, 8);
-        thread_ = std::thread([this] {
-            while (!stop_) {
+        thread_ = std::thread([this, stopsReading] {
+            for (int accepted = 0; !stop_;) {
                 const int c = ::accept(fd_, nullptr, nullptr);
-                if (c >= 0)
+                if (c < 0)
+                    continue;
+                if (++accepted == 2 && stopsReading) {
+                    ::shutdown(c, SHUT_RD);
+                    held_ = c;
+                    ReleaseAuthorityReader();
+                } else {
                     ::close(c);
+                }
             }
         });
     }
@@ -60,12 +81,36 @@ public:
         ::shutdown(fd_, SHUT_RDWR); // wakes the accept
         thread_.join();
         ::close(fd_);
+        if (held_ >= 0)
+            ::close(held_);
+        ReleaseAuthorityReader();
+        if (!authority_.empty())
+            ::unlink(authority_.c_str());
     }
     std::string Display() const { return ":" + std::to_string(number_); }
+    /// The settings a program needs to reach this server.
+    std::vector<std::string> Environment() const
+    {
+        std::vector<std::string> env{"DISPLAY=" + Display(), "QT_QPA_PLATFORM=xcb"};
+        if (!authority_.empty())
+            env.push_back("XAUTHORITY=" + authority_);
+        return env;
+    }
 
 private:
+    // The reader of the pipe sees its end once the last writer has closed it.
+    void ReleaseAuthorityReader()
+    {
+        if (authorityWriter_ >= 0)
+            ::close(authorityWriter_);
+        authorityWriter_ = -1;
+    }
+
     int fd_ = -1;
     int number_ = 0;
+    int held_ = -1;
+    std::string authority_;
+    int authorityWriter_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -123,15 +168,20 @@ TEST(FirstContact, NoDisplayIsOneLineSayingEachRemedyOnce)
 
 TEST(FirstContact, ADisplayTheToolkitCannotUseEndsLikeNoDisplay)
 {
-    FakeXServer x;
-    const ProgramRun r = RunZelmora({}, {"DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb"});
-    // Ended by itself with status 2 (a signal would give 128 + its number, 134 for the abort).
-    EXPECT_EQ(r.status, 2) << r.err;
-    ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
-    EXPECT_EQ(r.ErrLines()[0],
-              "zelmora: no display: cannot connect to the X server of DISPLAY=\"" + x.Display() +
-                  "\". Start it on a desktop, under xvfb-run or with QT_QPA_PLATFORM=offscreen, or use a "
-                  "command-line mode such as 'zelmora --listing FILE'.");
+    // The server closes the toolkit's connection at once, or stops reading it before the
+    // toolkit's first write: either way the program ends by itself with status 2 and its one
+    // line (a signal would give 128 + its number: 134 for an abort, 141 for the write).
+    for (const bool stopsReading : {false, true}) {
+        SCOPED_TRACE(stopsReading ? "stops reading before the first write" : "closes at once");
+        FakeXServer x(stopsReading);
+        const ProgramRun r = RunZelmora({}, x.Environment());
+        EXPECT_EQ(r.status, 2) << r.err;
+        ASSERT_EQ(r.ErrLines().size(), 1u) << r.err;
+        EXPECT_EQ(r.ErrLines()[0],
+                  "zelmora: no display: cannot connect to the X server of DISPLAY=\"" + x.Display() +
+                      "\". Start it on a desktop, under xvfb-run or with QT_QPA_PLATFORM=offscreen, or use a "
+                      "command-line mode such as 'zelmora --listing FILE'.");
+    }
 }
 
 TEST(FirstContact, ManualPageRendersWithoutWarnings)
