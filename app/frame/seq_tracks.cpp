@@ -62,6 +62,11 @@ void TSeqWindow::CmdControlMixer()
         w->BringToTop();
         return;
     }
+    std::string error;
+    if (!TMixerWindow::CanLayOut(error)) {
+        ShowMessageBox(this, "The mixer cannot be opened: " + error + ".", "Mixer", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     auto* w = new TMixerWindow(this, "Mixer");
     MixerWindow = w;
     w->Create();

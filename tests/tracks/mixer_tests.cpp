@@ -1,10 +1,14 @@
 // The mixer driven as a person uses it: sliders pressed and dragged, keyboard moves, "<<" and
 // ">>" along a long song; the slots never past the last track; the mixer gone whenever the
 // song or its track list changes.
+#include <filesystem>
+#include <fstream>
+
 #include "app.h"
 #include "editors/mixer/mixer_window.h"
 #include "newres.h"
 #include "songcore/songcore.h"
+#include "ui/resources.h"
 #include "tracks_test_support.h"
 
 class MixerTest : public QObject {
@@ -174,6 +178,31 @@ private slots:
         Click(m->RightButton);
         QCOMPARE(s->GetTrack(0)->GetOwnVolume(), 10);
         QCOMPARE(s->MixerTrackNum[0], 0);
+    }
+
+    void aMissingLayoutIsSaidAndNoMixerOpens()
+    {
+        s_ = MakeTrackSong(*w_, 3);
+        // The program's resources with the mixer's template left out of the name table.
+        const std::filesystem::path dir = std::filesystem::path(TempPath("resources-without-mixer"));
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(ZELMORA_TEST_RESOURCES, dir, std::filesystem::copy_options::recursive);
+        std::ifstream in(dir / "resources.txt");
+        std::string table, line;
+        while (std::getline(in, line))
+            if (line.rfind("dialog  MIXER", 0) != 0) table += line + "\n";
+        in.close();
+        std::ofstream(dir / "resources.txt") << table;
+        QVERIFY(TResources::Instance().Load(dir.string()));
+        {
+            TTestDialogs d;
+            d.ExpectMessageBox("The mixer cannot be opened: its layout cannot be read (no dialog resource \"MIXER\").", IDOK, "Mixer");
+            w_->DispatchCommand(CM_CONTROLMIXER);
+        }
+        QVERIFY(TResources::Instance().Load(ZELMORA_TEST_RESOURCES));
+        Settle();
+        QVERIFY(!w_->MixerWindow.Get());
+        QVERIFY(Open());
     }
 
 private:

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
 
+#include "editors/mixer/mixer_layout.h"
 #include "editors/mixer/mixer_slots.h"
 #include "editors/song/song_fields.h"
 #include "editors/tracks/instrument_list.h"
@@ -211,14 +215,67 @@ TEST(MixerSlots, ClampKeepsConsecutiveExistingTracks)
     }
 }
 
-TEST(MixerSlots, VolumeScaleAndWidth)
+TEST(MixerSlots, VolumeScaleAndSlotCount)
 {
     EXPECT_EQ(mixer::PositionOfVolume(10), 0);
     EXPECT_EQ(mixer::PositionOfVolume(7), 3);
     EXPECT_EQ(mixer::PositionOfVolume(0), 10);
     EXPECT_EQ(mixer::PositionOfVolume(25), 0);
     EXPECT_EQ(mixer::VolumeOfPosition(3), 7);
-    EXPECT_EQ(mixer::MixerWidth(3), 180);
-    EXPECT_EQ(mixer::MixerWidth(14), 390);
     EXPECT_EQ(mixer::SlotCount(0), 0);
+}
+
+namespace {
+
+std::string TextOf(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(MixerLayout, TheTemplateLaysOutTenSlotsAndTheWidthFollowsTheTracks)
+{
+    TDialogTemplate t;
+    std::string error;
+    ASSERT_TRUE(ParseDialogTemplate(TextOf(std::string(ZELMORA_RESOURCES_DIR) + "/mixer.dlg"), t, error)) << error;
+    mixer::TLayout layout;
+    ASSERT_TRUE(mixer::ReadLayout(t, layout, error)) << error;
+    EXPECT_EQ(layout.SlotPitch(), 30);
+    for (const auto& [tracks, width] : {std::pair{0, 90}, {3, 180}, {10, 390}, {14, 390}})
+        EXPECT_EQ(layout.Width(tracks), width) << tracks;
+    EXPECT_EQ(layout.slider[9]->rect, (TRect{350, 35, 16, 150}));
+    EXPECT_EQ(layout.volume[2]->rect, (TRect{134, 9, 30, 20}));
+    EXPECT_TRUE(layout.volume[2]->Has("border"));
+    EXPECT_EQ(layout.track[9]->rect, (TRect{344, 190, 29, 20}));
+    ASSERT_EQ(layout.captions.size(), 2u);
+    EXPECT_EQ(layout.captions[1]->text, "Track#:");
+    EXPECT_EQ(layout.right->text, ">>");
+}
+
+TEST(MixerLayout, ATemplateThatCannotLayOutAMixerSaysWhatIsMissing)
+{
+    const std::string full = TextOf(std::string(ZELMORA_RESOURCES_DIR) + "/mixer.dlg");
+    auto without = [&](const std::string& line) {
+        std::string text = full;
+        text.erase(text.find(line), line.size());
+        return text;
+    };
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {without("control 251 vscrollbar 350 35 16 150\n"), "the mixer's layout has no slider of slot 9"},
+        {without("control 273 static 164 9 30 20 \"\" border center\n"), "the mixer's layout has no volume text of slot 3"},
+        {without("control 241 button 37 148 30 24 \">>\"\n"), "the mixer's layout has no \">>\" button"},
+        {full + "control 280 button 1 1 1 1\n", "the mixer's layout has a button where the track number of slot 0 should be"},
+    };
+    for (const auto& c : cases) {
+        TDialogTemplate t;
+        std::string error;
+        ASSERT_TRUE(ParseDialogTemplate(c.text, t, error)) << error;
+        mixer::TLayout layout;
+        EXPECT_FALSE(mixer::ReadLayout(t, layout, error));
+        EXPECT_EQ(error, c.error);
+    }
 }

@@ -35,6 +35,4 @@ int VolumeOfPosition(int position) { return kMaxVolume - std::clamp(position, 0,
 
 int SlotCount(int tracks) { return std::clamp(tracks, 0, kSlots); }
 
-int MixerWidth(int tracks) { return kSlotPitch * SlotCount(tracks) + kExtraWidth; }
-
 }  // namespace mixer

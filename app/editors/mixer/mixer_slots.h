@@ -1,12 +1,10 @@
 #pragma once
 // The mixer's arithmetic: which ten consecutive tracks its slots show (kept in the song), the
-// slider position of a volume, and the window's width. No window code; any thread.
+// slider position of a volume, and how many slots a song shows. No window code; any thread.
 namespace mixer {
 
 constexpr int kSlots = 10;       ///< sliders at most
 constexpr int kMaxVolume = 10;   ///< a track's volume runs 0 .. 10
-constexpr int kSlotPitch = 30;   ///< pixels from one slot to the next
-constexpr int kExtraWidth = 90;  ///< captions and buttons at the left
 
 /// Pulls the slots back so that they show consecutive tracks that all exist: the first slot
 /// stays where it was unless the last would pass the last track. Returns true when it moved.
@@ -22,7 +20,5 @@ int PositionOfVolume(int volume);
 int VolumeOfPosition(int position);
 /// Sliders shown for a song of `tracks` tracks.
 int SlotCount(int tracks);
-/// Client width: 30 × sliders + 90.
-int MixerWidth(int tracks);
 
 }  // namespace mixer

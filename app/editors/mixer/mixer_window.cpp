@@ -3,11 +3,12 @@
 #include "frame/seq.h"
 #include "newres.h"
 #include "songcore/songcore.h"
+#include "ui/resources.h"
 
 using namespace mixer;
 
-TVolumeBar::TVolumeBar(TMixerWindow* parent, int slot, int x, int y, int w, int h)
-    : TScrollBar(parent, ID_VOLUME, x, y, w, h, false), MyNumber(slot), Parent(parent)
+TVolumeBar::TVolumeBar(TMixerWindow* parent, int slot)
+    : TScrollBar(parent, ID_VOLUME), MyNumber(slot), Parent(parent)
 {
     SetRange(0, kMaxVolume);
     SetPageMagnitude(1);
@@ -42,6 +43,30 @@ void TVolumeBar::Moved(TMessage& m)
     (void)m;
 }
 
+namespace {
+
+// The layout from the template "MIXER", read afresh each time (the resources keep the parsed
+// template; a reload would leave a kept pointer dangling).
+bool LoadLayout(TLayout& layout, std::string& error)
+{
+    TResources& resources = TResources::Instance();
+    const TDialogTemplate* t = resources.Dialog("MIXER");
+    if (!t) {
+        error = "its layout cannot be read (" +
+                (resources.Error().empty() ? std::string("no template \"MIXER\"") : resources.Error()) + ")";
+        return false;
+    }
+    return ReadLayout(*t, layout, error);
+}
+
+}  // namespace
+
+bool TMixerWindow::CanLayOut(std::string& error)
+{
+    TLayout layout;
+    return LoadLayout(layout, error);
+}
+
 TMixerWindow::TMixerWindow(TSeqWindow* parent, const std::string& title)
     : TWindow(parent, title), Parent(parent), nTracks(0)
 {
@@ -50,27 +75,32 @@ TMixerWindow::TMixerWindow(TSeqWindow* parent, const std::string& title)
         nTracks = s->GetTracksNum();
         ClampSlots(s->MixerTrackNum, nTracks);
     }
-    const int n = SlotCount(nTracks);
     Attr.Style = Style::Child | Style::Visible | Style::Caption | Style::SysMenu | Style::SizeBorder | Style::MinBox |
                  Style::MaxBox | Style::ClipSiblings;
-    Attr.X = 20;
-    Attr.Y = 20;
-    Attr.W = MixerWidth(nTracks);
-    Attr.H = 250;
-    for (int i = 0; i < n; ++i) {
-        const int x = kSlotPitch * i;
-        VolumeBar[i] = new TVolumeBar(this, i, x + 80, kSliderTop, kSliderWidth, kSliderHeight);
-        TextVolume[i] = new TStatic(this, ID_STATVOLUME + i, "", x + 74, 9, 30, 20);
-        TextVolume[i]->Attr.Style |= Style::Border;
-        TextVolume[i]->SetCentered(true);
-        TextTrack[i] = new TStatic(this, ID_STATTRACK + i, "", x + 74, 190, 29, 20);
-        TextTrack[i]->SetCentered(true);
+    TLayout layout;
+    std::string error;
+    if (!LoadLayout(layout, error)) return;  // the main window asks CanLayOut first
+    Attr.X = layout.window.x;
+    Attr.Y = layout.window.y;
+    Attr.W = layout.Width(nTracks);
+    Attr.H = layout.window.h;
+    for (int i = 0; i < SlotCount(nTracks); ++i) {
+        VolumeBar[i] = new TVolumeBar(this, i);
+        VolumeBar[i]->ApplyTemplate(*layout.slider[i], layout.slider[i]->rect);
+        TextVolume[i] = new TStatic(this, ID_STATVOLUME + i);
+        TextVolume[i]->ApplyTemplate(*layout.volume[i], layout.volume[i]->rect);
+        TextTrack[i] = new TStatic(this, ID_STATTRACK + i);
+        TextTrack[i]->ApplyTemplate(*layout.track[i], layout.track[i]->rect);
     }
-    AStatic = new TStatic(this, -1, "Volume:", 6, 7, 60, 20, 7);
-    AStatic = new TStatic(this, -1, "Track#:", 8, 190, 60, 20, 7);
+    for (const TControlTemplate* c : layout.captions) {
+        AStatic = new TStatic(this, -1, kCaptionLimit);
+        AStatic->ApplyTemplate(*c, c->rect);
+    }
     if (nTracks > kSlots) {
-        LeftButton = new TButton(this, ID_BUTTON, "<<", 7, 148, 30, 24);
-        RightButton = new TButton(this, ID_BUTTON + 1, ">>", 37, 148, 30, 24);
+        LeftButton = new TButton(this, ID_BUTTON);
+        LeftButton->ApplyTemplate(*layout.left, layout.left->rect);
+        RightButton = new TButton(this, ID_BUTTON + 1);
+        RightButton->ApplyTemplate(*layout.right, layout.right->rect);
     }
     ShowSlots();
 }

@@ -6,6 +6,7 @@
 // layout is fixed for the track count at construction: the main window closes it whenever the
 // song or its track list changes, and without a song or past the last track it does nothing.
 // User-interface thread.
+#include "editors/mixer/mixer_layout.h"
 #include "editors/mixer/mixer_slots.h"
 #include "ui/button.h"
 #include "ui/scrollbar.h"
@@ -18,7 +19,8 @@ class TMixerWindow;
 
 class TVolumeBar : public TScrollBar {
 public:
-    TVolumeBar(TMixerWindow* parent, int slot, int x, int y, int w, int h);
+    /// Placed by the mixer's layout (ApplyTemplate).
+    TVolumeBar(TMixerWindow* parent, int slot);
     const TMessageMap& MessageMap() const override;
     void WMLButtonDown(TMessage& m);
     void WMLButtonUp(TMessage& m);
@@ -33,10 +35,12 @@ private:
 
 class TMixerWindow : public TWindow {
 public:
-    static constexpr int kSliderWidth = 16;
-    static constexpr int kSliderTop = 35;
-    static constexpr int kSliderHeight = 150;
+    static constexpr int kCaptionLimit = 7;  ///< "Volume:", "Track#:"
 
+    /// False, with `error` saying why, when the mixer's layout (the template "MIXER") cannot
+    /// be read: the main window then refuses to open the mixer.
+    static bool CanLayOut(std::string& error);
+    /// Laid out by the template "MIXER" for the song's track count at this moment.
     TMixerWindow(TSeqWindow* parent, const std::string& title);
 
     std::string GetClassName() const override;
