@@ -1,0 +1,82 @@
+#pragma once
+// Value copies of what an edit changes: a track (its properties, and when asked its starting
+// controllers and bars with every event and both lists of each bar, in their order) and the
+// song's settings. Taking a copy only reads the song; putting one back rebuilds the track so
+// that it is equal, event for event and list node for list node, to the track it was taken
+// from. Program thread. Taking may run while the song plays (it reads what the timer step only
+// reads); putting back only while it does not.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "songcore/export.h"
+
+class TTrack;
+class TSong;
+
+/// One event of a track image: a note or a controller, as it sits in its bar.
+struct SONGCORE_API TEventImage {
+    Ticks start = 0;
+    Ticks duration = 0; ///< notes only
+    std::int16_t type = 0; ///< EventType::Note or EventType::Ctrl
+    std::int16_t pitch = 0;
+    std::int16_t velocity = 0;
+    unsigned char d1 = 0, d2 = 0, d3 = 0; ///< controllers only
+    bool operator==(const TEventImage&) const = default;
+};
+
+/// The properties of a track a person edits or plays with.
+struct SONGCORE_API TTrackProperties {
+    std::string name;
+    std::string instrument;
+    int channel = 1;
+    int transpose = 0;
+    // Settings changed while listening: kept by a track put back in place (PutTrackImage with
+    // listening false), restored with a track that comes back into the song.
+    int mute = 0;
+    int loop = 0;
+    int volume = 10;
+    bool operator==(const TTrackProperties&) const = default;
+};
+
+/// A copy of one track. Events are stored bar after bar; the lists of each bar refer to them
+/// by their index in `events`.
+struct SONGCORE_API TTrackImage {
+    TTrackProperties properties;
+    bool hasContent = false; ///< the members below were taken
+    std::vector<TEventImage> starting; ///< starting controllers, in list order
+    std::vector<TEventImage> events;
+    std::vector<std::uint32_t> barEnd;        ///< bar i holds events [barEnd[i-1], barEnd[i])
+    std::vector<std::uint32_t> unfinished;    ///< indices into events, bar after bar
+    std::vector<std::uint32_t> unfinishedEnd; ///< bar i: unfinished [end[i-1], end[i])
+    std::vector<std::uint32_t> ctrlList;      ///< indices into events, bar after bar
+    std::vector<std::uint32_t> ctrlEnd;       ///< bar i: ctrlList [end[i-1], end[i])
+
+    Ticks BarsNum() const { return static_cast<Ticks>(barEnd.size()); }
+    /// Memory held by the copy, in bytes (what the edit history counts).
+    std::size_t Bytes() const;
+    bool operator==(const TTrackImage&) const = default;
+};
+
+/// The song's settings a person edits: title, tempo, volume, transposition and the program of
+/// every channel. The metronome, the master loop and the solo track are listening settings and
+/// not part of it.
+struct SONGCORE_API TSongSettings {
+    std::string name;
+    int tempo = 0;
+    int volume = 0;
+    int transpose = 0;
+    int programs[16] = {};
+    bool operator==(const TSongSettings&) const = default;
+};
+
+/// A copy of track t: its properties, and its bars and starting controllers when content is set.
+SONGCORE_API TTrackImage TakeTrackImage(const TTrack& t, bool content);
+/// Makes t equal to image: the properties (mute, loop and volume only when listening is set)
+/// and, when the image holds them, the bars and starting controllers. The display cursors are
+/// moved back to the bars they showed when the track still has them. Not while playing.
+SONGCORE_API void PutTrackImage(TTrack& t, const TTrackImage& image, bool listening);
+SONGCORE_API TSongSettings TakeSongSettings(const TSong& s);
+/// Makes the song's settings equal to settings. Not while playing.
+SONGCORE_API void PutSongSettings(TSong& s, const TSongSettings& settings);
