@@ -28,6 +28,7 @@ void TSong::RetireOutput()
 void TSong::RetireInput()
 {
     InputOpen = false; // the input callback ignores everything from now on
+    SilenceMonitor();   // a key held now would never be released on the monitor
     if (engine::tInTimerStep)
         RetiredInput = true;
     else

@@ -5,6 +5,7 @@
 // thread; the data of MidiInFuncSong arrives on the input's thread.
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "core/hooks.h"
 #include "engine_internal.h"
@@ -141,6 +142,17 @@ void TSong::MidiInFuncSong(unsigned, unsigned wMsg, unsigned long, unsigned long
     }
 }
 
+void TSong::SilenceMonitor()
+{
+    // InputOpen is false already: wait for a message being handled to finish (it may have
+    // passed the check before), then no echo can follow the reset.
+    for (int idle = 0; !InInt.compare_exchange_weak(idle, 1); idle = 0)
+        std::this_thread::yield();
+    if (hMidiOutMon)
+        hMidiOutMon->Reset();
+    InInt = 0;
+}
+
 void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
 {
     const int status = int(data & 0xFF);
@@ -150,11 +162,15 @@ void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
     // recorded; nothing is taken before the timer runs or after the input was closed.
     if (status < 0x80 || status >= 0xF8 || status == 0xF0 || status == 0xF7)
         return;
-    if (FirstEvent || !InputOpen || !tpCurrentRec || d2 > 127 || d3 > 127)
-        return;
     int idle = 0;
     if (!InInt.compare_exchange_strong(idle, 1))
         return;
+    // Checked while holding InInt: SilenceMonitor holds it too, so once the input is closed
+    // and the monitor silenced, nothing more is echoed.
+    if (FirstEvent || !InputOpen || !tpCurrentRec || d2 > 127 || d3 > 127) {
+        InInt = 0;
+        return;
+    }
     const Ticks tick = RecordTick(millis);
     const Ticks delta = std::max<Ticks>(0, tick - tpCurrentRec->GetTime());
     nDelta = delta;

@@ -1,5 +1,7 @@
 // Recording through the fake input: stamping from the clock anchor, held keys, controllers at
 // the start, what is ignored, storing and forgetting the take, the monitor echo.
+#include <algorithm>
+
 #include "core/hooks.h"
 #include "engine_support.h"
 
@@ -34,6 +36,25 @@ protected:
                                   "@" + std::to_string(n->GetPitch()));
                 }
         return got;
+    }
+    // Begins with monitor 2, holds a key, ends the run (a pause or a stop), releases the key;
+    // returns what the monitor received from the end on.
+    Strings MonitorAfterEndWithAKeyHeld(bool pause)
+    {
+        Begin(2);
+        Send(0x643C93, 100);
+        platform.monitor->Clear();
+        if (pause)
+            song.Pause();
+        else
+            song.Stop();
+        RunMs(10'000);
+        EXPECT_FALSE(song.IsTimerRunning());
+        Send(0x003C83, 500); // released after the end: not echoed
+        Strings echo;
+        for (const auto& m : platform.monitor->Messages())
+            echo.push_back(etest::Bytes(m));
+        return echo;
     }
     int index = -1;
 };
@@ -152,6 +173,24 @@ TEST_F(Record, MonitorEchoesWithTheIncomingChannel)
     RunMs(10'000);
     song.StoreRecord();
     EXPECT_EQ(platform.monitor->OpenCount(), 0);
+}
+
+// A key held when the song stops or pauses: its release is no longer taken (the input is
+// closing), so the end of the run itself must silence the monitor, before the program stores
+// the take: sustain off and all notes off on every channel, and nothing echoed after.
+TEST_F(Record, StopReleasesTheMonitorAtOnce)
+{
+    const Strings echo = MonitorAfterEndWithAKeyHeld(false);
+    EXPECT_EQ(echo.size(), 32u);
+    EXPECT_EQ(std::count(echo.begin(), echo.end(), "B3 7B 00"), 1); // all notes off, channel 4
+    EXPECT_EQ(std::count(echo.begin(), echo.end(), "B3 40 00"), 1); // sustain off
+}
+
+TEST_F(Record, PauseReleasesTheMonitorAtOnce)
+{
+    const Strings echo = MonitorAfterEndWithAKeyHeld(true);
+    EXPECT_EQ(echo.size(), 32u);
+    EXPECT_EQ(std::count(echo.begin(), echo.end(), "B3 7B 00"), 1);
 }
 
 TEST_F(Record, FailingInputShowsItsErrorNumber)

@@ -273,6 +273,10 @@ private:
     void CloseRecordInput();
     // The data of one input message (input thread).
     void HandleMidiData(std::uint32_t data, std::uint32_t millis);
+    // Once the input takes nothing more: sustain off and all notes off on the monitor, with no
+    // echo after them (a key held at the end of a run is never released otherwise). Any thread
+    // that ends a run; neither allocates nor blocks beyond one message's handling.
+    void SilenceMonitor();
     // Construction and destruction of the engine's state.
     void InitEngine();
     void ShutDownEngine();
