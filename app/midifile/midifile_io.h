@@ -5,6 +5,7 @@
 // Called only from the user-interface thread.
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "core/listbox.h"
 #include "core/message.h"
@@ -64,6 +65,8 @@ public:
     void GetString(char* buffer, std::FILE* in, long n);
     /// Three bytes, microseconds per beat m, as beats per minute 60000000 / m (0 when m is 0).
     int GetTempo(std::FILE* in);
+    /// Three bytes, most significant first: microseconds per beat as the file gives them.
+    long GetTempoMicros(std::FILE* in);
     /// Reads and drops n bytes (none when n <= 0), stopping at the end of the file.
     void SkipBytes(long n, std::FILE* in);
 
@@ -86,6 +89,9 @@ public:
     void WriteTimeSig(unsigned nn, unsigned dd, unsigned cc, unsigned bb);
     /// A tempo (microseconds per quarter note) at delta 0.
     void WriteTempo(std::uint32_t microseconds);
+    /// A tempo change at delta; running status ends with it, so that every reader takes the
+    /// next channel message with its status byte.
+    void WriteTempoChange(std::uint32_t delta, std::uint32_t microseconds);
     /// The header chunk of Song() to out.
     void WriteHeaderChunk(std::FILE* out);
     /// One track chunk: placeholder length, the track's data, end of track, length written back.
@@ -122,7 +128,8 @@ protected:
 
 private:
     // The writer's part of a track after its head (write_track_events.cpp).
-    void WriteTrackEvents(TTrack* track, unsigned channel);
+    // The song's tempo changes (tempi) go in among them, each at its tick.
+    void WriteTrackEvents(TTrack* track, unsigned channel, std::span<const TTempoChange> tempi);
     // A controller (or a recorded system message) of the track at tick t; false when it is
     // not a message a file can hold and was left out (nothing written, FileTime unchanged).
     bool WriteCtrl(Ticks t, const TCtrl* ctrl, unsigned channel);

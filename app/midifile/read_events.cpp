@@ -36,6 +36,7 @@ void TMidiFileIO::ReadEvents(TReadState& s)
             Add(s, line.Text("BAD DELTA TIME-END OF TRACK"));
             return;
         }
+        s.ChunkTime += s.nDelta;
         const int c = GetByte(InFile);
         if (c == EOF)
             return;
@@ -169,13 +170,22 @@ void TMidiFileIO::ReadMeta(TReadState& s)
             break;
         }
         {
-            const int tempo = GetTempo(InFile);
+            // The tempo at tick 0 is the song's own; later ones are its changes, kept as the
+            // file gives them. A tempo of 0 is refused: the song keeps the tempo it has.
+            const long micros = GetTempoMicros(InFile);
             SkipBytes(length - 3, InFile);
             if (InEnded)
                 break;
-            if (!s.Dry)
-                song->SetTempo(tempo); // refused for 0: the song keeps its tempo
-            Add(s, line.Text("TEMPO: ").Dec(song->GetTempo()));
+            const int tempo = micros == 0 ? 0 : static_cast<int>(60000000L / micros);
+            if (s.ChunkTime == 0 || tempo == 0) {
+                if (!s.Dry)
+                    song->SetTempo(tempo);
+                Add(s, line.Text("TEMPO: ").Dec(song->GetTempo()));
+            } else {
+                if (!s.Dry && s.ChunkTime < kNeverTicks)
+                    s.Tempi.push_back(TTempoChange{static_cast<Ticks>(s.ChunkTime), static_cast<std::int32_t>(micros)});
+                Add(s, line.Text("TEMPO: ").Dec(tempo));
+            }
         }
         break;
     case 0x58:

@@ -1,5 +1,6 @@
 // ReadFile: the header, the walk over the chunks, and the start and end of each track.
 #include <cstring>
+#include <utility>
 #include <sys/stat.h>
 
 #include "midifile/list_line.h"
@@ -90,6 +91,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     ReadChunks(s, chunks);
     if (s.tpCurrent)
         EndTrack(s, false); // the last track keeps its empty bars
+    song->SetTempoChanges(std::move(s.Tempi));
 
     std::fclose(InFile);
     InFile = nullptr;
@@ -150,6 +152,7 @@ void TMidiFileIO::ReadChunks(TReadState& s, int chunks)
         Add(s, kPlusLine);
         s.FirstEvent = true;
         s.EndOfTrack = false;
+        s.ChunkTime = 0;
         s.TrackCut = false;
         // A length of 0 (a writer that could not go back to fill it in) or one past the end of
         // the file is not used: the chunk then ends at its end-of-track event.

@@ -90,11 +90,17 @@ void TMidiFileIO::GetString(char* buffer, std::FILE* in, long n)
     buffer[i] = '\0';
 }
 
-int TMidiFileIO::GetTempo(std::FILE* in)
+long TMidiFileIO::GetTempoMicros(std::FILE* in)
 {
     long m = 0;
     for (int i = 0; i < 3; ++i)
         m = (m << 8) | (static_cast<unsigned>(GetByte(in)) & 0xFF);
+    return m;
+}
+
+int TMidiFileIO::GetTempo(std::FILE* in)
+{
+    const long m = GetTempoMicros(in);
     return m == 0 ? 0 : static_cast<int>(60000000L / m);
 }
 

@@ -3,6 +3,7 @@
 // dry pass that only finds the meter the song ends with (so that every track is built on the
 // final bar length), then the pass that lists and builds.
 #include <cstdint>
+#include <vector>
 
 #include "core/listbox.h"
 #include "songcore/songcore.h"
@@ -21,6 +22,8 @@ struct TReadState {
     bool TrackCut = false;        ///< the model budget ran out: the rest of the chunk is not built
     int nTrk = 0;                 ///< chunks read so far (MTrk or not)
     long nDelta = 0;              ///< delta time of the current event
+    std::int64_t ChunkTime = 0;   ///< absolute tick of the current event in its chunk
+    std::vector<TTempoChange> Tempi; ///< tempo changes after tick 0, in the order read
     std::int64_t ChunkEnd = -1;   ///< where the chunk's length says it ends; -1 when unusable
 
     /// Bars and unfinished-list entries the model may still gain (each note crossing a bar

@@ -47,3 +47,11 @@ void TMidiFileIO::WriteTempo(std::uint32_t microseconds)
     for (int shift = 16; shift >= 0; shift -= 8)
         eputc(static_cast<int>(microseconds >> shift & 0xFF), OutFile);
 }
+
+void TMidiFileIO::WriteTempoChange(std::uint32_t delta, std::uint32_t microseconds)
+{
+    const char bytes[3] = {static_cast<char>(microseconds >> 16 & 0xFF), static_cast<char>(microseconds >> 8 & 0xFF),
+                           static_cast<char>(microseconds & 0xFF)};
+    WriteTextEvent(delta, 0x51, bytes, 3);
+    RunStatus = 0;
+}

@@ -1,6 +1,6 @@
 // The data of one track chunk: what the track carries at its start (the song's meta events on
-// the first track, names, program, starting controllers), then its events
-// (write_track_events.cpp).
+// the first track, names, program, starting controllers), then its events, with the song's
+// tempo changes on the first track (write_track_events.cpp).
 #include <cstring>
 
 #include "midifile/midifile_io.h"
@@ -35,5 +35,8 @@ void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
     for (const TEventList* node = track->GetCtrl(); node; node = node->Next())
         WriteCtrl(0, static_cast<const TCtrl*>(node->GetEvent()), channel);
 
-    WriteTrackEvents(track, channel);
+    // The song's tempo changes go into the first track, each at its tick.
+    const std::span<const TTempoChange> tempi =
+        n == 0 ? std::span<const TTempoChange>(song->GetTempoChanges()) : std::span<const TTempoChange>();
+    WriteTrackEvents(track, channel, tempi);
 }

@@ -74,7 +74,7 @@ bool TMidiFileIO::WriteCtrl(Ticks t, const TCtrl* ctrl, unsigned channel)
     return true;
 }
 
-void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel)
+void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<const TTempoChange> tempi)
 {
     TSong* song = Song();
     const TNote* sentinel = song->npLatestTime;
@@ -83,12 +83,19 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel)
 
     // Note-offs are note-ons with velocity 0, so a run of notes keeps one status byte.
     auto writeOff = [&](Ticks end, int pitch) { WriteMidiEvent(DeltaTo(end), 0x90, channel, unsigned(pitch), 0); };
-    // Writes every pending note-off due at or before t (all of them for kNeverTicks).
+    // Writes every pending note-off and tempo change due at or before t (all of them for
+    // kNeverTicks), in time order; at one tick the tempo change comes first.
+    std::size_t tempo = 0;
     auto flushOffs = [&](Ticks t) {
         for (;;) {
             const TNote* first = song->GetOff(1);
             const Ticks tableEnd = song->GetOffNum() > 0 ? first->GetRealEnd() : kNeverTicks;
             const Ticks end = std::min(tableEnd, OverflowEnd(overflow));
+            if (tempo < tempi.size() && tempi[tempo].nTick <= t && tempi[tempo].nTick <= end) {
+                WriteTempoChange(DeltaTo(tempi[tempo].nTick), static_cast<std::uint32_t>(tempi[tempo].nMicros));
+                ++tempo;
+                continue;
+            }
             if (end == kNeverTicks && song->GetOffNum() == 0 && overflow.empty())
                 return;
             if (end > t)

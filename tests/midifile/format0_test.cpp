@@ -85,7 +85,8 @@ TEST(Format0, EveryEventLandsOnTheTrackOfItsChannel)
     EXPECT_EQ(s.GetFormat(), 1); // saved as format 1
     EXPECT_STREQ(s.GetName(), "Zero");
     EXPECT_EQ(s.GetMeterUp(), 3);
-    EXPECT_EQ(s.GetTempo(), 96); // the last tempo wins, as in any file
+    EXPECT_EQ(s.GetTempo(), 120); // the tempo at tick 0; the one at 96 is a change
+    EXPECT_EQ(s.GetTempoChanges(), (std::vector<TTempoChange>{{96, 625'000}}));
     EXPECT_EQ(s.GetDivision(), 96);
     ASSERT_EQ(s.GetTracksNum(), 4);
     EXPECT_STREQ(s.GetTrack(0)->GetName(), "Zero");
@@ -119,6 +120,7 @@ TEST(Format0, EveryEventLandsOnTheTrackOfItsChannel)
     ASSERT_EQ(again.code, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Events(*again.song->GetTrack(i)), Events(*s.GetTrack(i))) << i;
+    EXPECT_EQ(again.song->GetTempoChanges(), s.GetTempoChanges());
 }
 
 TEST(Format0, TheSplitFileHoldsEveryEventAtItsTime)

@@ -195,10 +195,11 @@ TEST(ReadListing, SeventyTracksDeclaredReadSixtyFour)
     EXPECT_EQ(ModelProblems(*r.song), "");
 }
 
-TEST(ReadListing, TempoAndMeterAreSongWideAndTheLastWins)
+TEST(ReadListing, MeterIsSongWideAndTheLastWinsTempoChangesAtItsTick)
 {
     // The meter changes after notes were read: every track is built on the last meter, and
-    // the events keep their absolute times.
+    // the events keep their absolute times. The tempo at tick 0 is the song's; the later one
+    // is a change at its tick, listed as before.
     const std::string file = Header(1, 3, 96) +
         Track(Meta(0, 0x51, B({0x07, 0xA1, 0x20})) + Meta(0, 0x58, B({0x03, 0x02, 0x18, 0x08}))) +
         Track(Note(0, 0, 60, 100, 500) + Note(100, 0, 62, 100, 50)) +
@@ -211,7 +212,8 @@ TEST(ReadListing, TempoAndMeterAreSongWideAndTheLastWins)
     const TSong& song = *r.song;
     EXPECT_EQ(song.GetMeterUp(), 4);
     EXPECT_EQ(song.BarLength(), 384);
-    EXPECT_EQ(song.GetTempo(), 96);
+    EXPECT_EQ(song.GetTempo(), 120);
+    EXPECT_EQ(song.GetTempoChanges(), (std::vector<TTempoChange>{{700, 625'000}}));
     EXPECT_EQ(Events(*song.GetTrack(1)), (Lines{"N 0+500 60 100", "N 600+50 62 100"}));
     EXPECT_EQ(Events(*song.GetTrack(2)), (Lines{"N 700+10 64 90"}));
     EXPECT_EQ(song.GetTrack(1)->GetBarsNum(), 2);

@@ -27,6 +27,10 @@ std::vector<std::string> Summary(const TSong& s)
                                  "meter " + std::to_string(s.GetMeterUp()), "tempo " + std::to_string(s.GetTempo()),
                                  "name " + std::string(s.GetName()), "notice " + std::string(s.GetCopyWrite()),
                                  "tracks " + std::to_string(s.GetTracksNum())};
+    std::string changes = "tempo changes";
+    for (const TTempoChange& c : s.GetTempoChanges())
+        changes += " " + std::to_string(c.nTick) + ":" + std::to_string(c.nMicros);
+    out.push_back(changes);
     for (int i = 0; i < s.GetTracksNum(); ++i) {
         const TTrack& t = *s.GetTrack(i);
         // The first chunk's instrument is not read, so only later tracks keep theirs.

@@ -3,7 +3,9 @@
 // properties and the program of each MIDI channel.
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
+#include "songcore/tempo_map.h"
 #include "songcore/track.h"
 
 namespace mm {
@@ -50,8 +52,25 @@ public:
     int GetTempo() const { return nTempo; }
     /// Sets beats per minute (refused unless positive) and recomputes the tick time.
     bool SetTempo(int tempo);
-    /// Milliseconds per tick.
+    /// Milliseconds per tick at tick 0.
     float GetTickTime() const { return fTickTime; }
+
+    // The tempo map: GetTempo() is the tempo at tick 0; the changes after it belong to the song
+    // (bar edits and track deletion leave them as they are, and changes past the last bar are
+    // kept). They change only while the song does not play; the engine reads them while it does.
+
+    /// The tempo changes after tick 0, in tick order.
+    const std::vector<TTempoChange>& GetTempoChanges() const { return TempoChanges; }
+    /// Replaces the changes with these, put in tick order (of several at one tick the last
+    /// wins); changes at tick 0 or before, or with a tempo outside 1 .. kMaxTempoMicros, are
+    /// left out. Refused (false, nothing changed) while the song plays.
+    bool SetTempoChanges(std::vector<TTempoChange> changes);
+    /// The tempo from tick on, replacing a change at that tick. Refused while the song plays,
+    /// for tick 0 or before and for a tempo outside 1 .. kMaxTempoMicros.
+    bool SetTempoChange(Ticks tick, std::int32_t micros);
+    /// The whole map for the tick and time conversions of tempo_map.h (valid until the changes
+    /// or the division change).
+    TTempoView TempoView() const;
     /// Recomputes the bar count (the longest track's) and the length in ticks.
     void SetLength();
     Ticks GetBarsNum() const { return nBars; }
@@ -197,9 +216,9 @@ private:
     // Thread contract. The timer step (and the input thread for recording) read, while the
     // song plays: fTickTime, nVolume, nTranspose, MasterLoop, Metronom, tpSolo and Program
     // (atomic: the program may change them then); nDivision, nBarLength, nSongLength, nTracks,
-    // Track, PlayWhileRecord and hwndMain (written only while the song does not play); and the
-    // engine state further down, whose owner is given there. The program reads nTime, PLAYING,
-    // PAUSING and RECORDING at any time (atomic).
+    // Track, TempoChanges, PlayWhileRecord and hwndMain (written only while the song does not
+    // play); and the engine state further down, whose owner is given there. The program reads
+    // nTime, PLAYING, PAUSING and RECORDING at any time (atomic).
     unsigned hwndMain;
     int nTracks;
     TTrack* Track[kMaxTracks];
@@ -227,6 +246,7 @@ private:
     Ticks nDelta;
     char acSongName[kNameSize];
     char acCopyWrite[kCopyWriteSize];
+    std::vector<TTempoChange> TempoChanges; // read by the timer step and the input thread
 
     // Engine state (see the engine_*.cpp files). While the timer runs (TIMER_RUN) the timer
     // step owns the tables, nNextUpdate, hMidiOut, wTimerRes and the tracks' traversal; the

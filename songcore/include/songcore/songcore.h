@@ -7,4 +7,5 @@
 #include "songcore/bar.h"
 #include "songcore/track.h"
 #include "songcore/song.h"
+#include "songcore/tempo_map.h"
 #include "songcore/render.h"
