@@ -1,7 +1,9 @@
-// The clock anchor: a wall time and the tick it maps, with the tick time in force. The timer's
-// deadlines are computed from it, so truncation and timer lateness never accumulate; it is
-// re-taken when the timer starts (Resume) and when the tempo changes (timer step). The input
-// thread reads it to stamp recorded messages, hence the sequence count around every change.
+// The clock anchor: a wall time and the tick it maps, with the song's tick time at tick 0 as it
+// was then; the song's tempo changes carry the time on from there. The timer's deadlines are
+// computed from it, so truncation and timer lateness never accumulate; it is re-taken when the
+// timer starts (Resume), at each tempo change of the song's map and when the tempo at tick 0 is
+// changed while it plays (timer step). The input thread reads it to stamp recorded messages,
+// hence the sequence count around every change.
 #include <cmath>
 
 #include "engine_internal.h"
@@ -28,10 +30,17 @@ void TSong::GetPlayAnchor(std::uint64_t& micros, Ticks& tick) const
     }
 }
 
+TTempoView TSong::AnchorTempo(double startTickTime) const
+{
+    // The changes are not written while the song plays: reading them needs no lock.
+    return TTempoView{startTickTime, TempoChanges, nDivision};
+}
+
 std::uint64_t TSong::TickDeadline(Ticks t) const
 {
     // Called by the one thread that also changes the anchor (Resume or the timer step).
-    const double offset = (double(t) - double(nAnchorTick.load())) * fAnchorTickTime.load() * 1000.0;
+    const TTempoView map = AnchorTempo(fAnchorTickTime.load());
+    const double offset = TempoSpanMs(map, nAnchorTick.load(), t) * 1000.0;
     const std::uint64_t base = dwAnchorMicros.load();
     if (offset <= 0.0)
         return base;
@@ -56,9 +65,17 @@ Ticks TSong::RecordTick(std::uint32_t millis) const
     const double elapsedUs = double(elapsedMs) * 1000.0 - double(micros % 1000);
     if (elapsedUs <= 0.0 || tickTime <= 0.0)
         return tick;
-    const double ticks = std::floor(elapsedUs / (tickTime * 1000.0));
-    const double result = double(tick) + ticks;
-    return result < double(kNeverTicks - 1) ? static_cast<Ticks>(result) : kNeverTicks - 1;
+    return TempoTickAfterMs(AnchorTempo(tickTime), tick, elapsedUs / 1000.0);
+}
+
+void TSong::PassTempoChanges(Ticks now)
+{
+    const TTempoView map = AnchorTempo(fAnchorTickTime.load());
+    const std::size_t passed = TempoChangesUpTo(map, now);
+    if (passed > TempoChangesUpTo(map, nAnchorTick.load())) {
+        const Ticks at = TempoChanges[passed - 1].nTick;
+        SetAnchor(TickDeadline(at), at);
+    }
 }
 
 bool TSong::ArmTimer(Ticks next)

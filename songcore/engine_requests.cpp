@@ -35,8 +35,9 @@ private:
 
 TSong::Placed TSong::PlaceRequest(unsigned request, int channel, int program)
 {
-    // A beat comes within a beat's time; allow two and a second more before giving up.
-    const double beatMs = double(fTickTime.load()) * nDivision;
+    // A beat comes within a beat's time (the slowest of the song's tempi); allow two and a
+    // second more before giving up.
+    const double beatMs = TempoSlowestTickTime(TempoView()) * double(nDivision);
     const auto limit = std::chrono::steady_clock::now() +
                        std::chrono::microseconds(static_cast<long long>(2000.0 * beatMs) + 1'000'000);
     for (;;) {

@@ -86,8 +86,9 @@ int RenderSongToWav(TSong& song, const char* wavPath, const RenderOptions& optio
     {
         RenderPlatform platform(*synth);
         song.SetUpPlay(0); // output selection 0: the mapper, here the offline synth
-        const double tickMicros = double(song.GetTickTime()) * 1000.0;
-        const double songMicros = double(std::max<Ticks>(song.GetLength() - song.GetTime(), 0)) * tickMicros;
+        // The song's length in time, through its tempo changes.
+        const double songMicros =
+            std::max(TempoSpanMs(song.TempoView(), song.GetTime(), song.GetLength()), 0.0) * 1000.0;
         const double limitMicros = options.maxSeconds > 0 ? options.maxSeconds * 1e6 : songMicros;
         bool stopAsked = false;
         if (song.Play()) {

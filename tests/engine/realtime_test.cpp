@@ -3,7 +3,9 @@
 // "Replay".
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -197,3 +199,73 @@ TEST(RealTime, TakeFromReplayIsStampedOnTheSongClock)
 }
 
 } // namespace
+
+namespace {
+
+// Milliseconds from tick 0 to tick t, summed tick by tick (the test's own computation).
+double IdealMs(Ticks t, double startTickTime, const std::vector<TTempoChange>& map, Ticks division)
+{
+    double ms = 0.0, tickTime = startTickTime;
+    std::size_t k = 0;
+    for (Ticks i = 0; i < t; ++i) {
+        while (k < map.size() && map[k].nTick <= i)
+            tickTime = map[k++].nMicros / 1000.0 / double(division);
+        ms += tickTime;
+    }
+    return ms;
+}
+
+} // namespace
+
+TEST(RealTime, TempoChangesReachCaptureAtTheirTimesFromTheStartAndFromTheMiddle)
+{
+    // Division 96, 240 beats a minute (2.6 ms a tick), twice as fast from tick 192, a quarter
+    // of that from 384: a note every 48 ticks for two bars. Were the changes not followed,
+    // the notes after 192 would be off by 100 ms and more.
+    const std::vector<TTempoChange> map{{192, 125'000}, {384, 500'000}};
+    for (const Ticks from : {Ticks(0), Ticks(288)}) {
+        const std::string path = TempPath("tempo-capture");
+        std::remove(path.c_str());
+        SystemDevices system(path.c_str(), nullptr);
+        double startTickTime = 0;
+        {
+            TSong song(0);
+            song.SetMeterUp(4);
+            song.SetDivision(96);
+            song.SetTempo(240);
+            startTickTime = song.GetTickTime();
+            TTrack* t = song.AppNewTrack();
+            t->InsertEmpty(nullptr, 2);
+            for (int i = 0; i < 16; ++i)
+                AddNote(*t, 1 + i / 8, (i % 8) * 48, 24, 60 + i);
+            ASSERT_TRUE(song.SetTempoChanges(map));
+            song.SetTime(from);
+            song.SetUpPlay(1); // output 0: Capture
+            ASSERT_EQ(song.Play(), 1);
+            ASSERT_TRUE(WaitUntilStopped(song, 30));
+            song.CloseDevices();
+        }
+        // Each note-on against its ideal time; the offset between the two clocks is the median.
+        std::vector<double> error;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            unsigned long long micros = 0;
+            unsigned status = 0, key = 0, velocity = 0;
+            if (std::sscanf(line.c_str(), "%llu %x %x %x", &micros, &status, &key, &velocity) == 4 && status == 0x90 &&
+                velocity > 0) {
+                const Ticks tick = Ticks(key - 60) * 48;
+                error.push_back(double(micros) / 1000.0 - (IdealMs(tick, startTickTime, map, 96) -
+                                                           IdealMs(from, startTickTime, map, 96)));
+            }
+        }
+        std::remove(path.c_str());
+        ASSERT_EQ(error.size(), std::size_t(16 - from / 48)) << "from " << from;
+        std::vector<double> sorted = error;
+        std::sort(sorted.begin(), sorted.end());
+        const double offset = sorted[sorted.size() / 2];
+        // The machine's usual lateness (a loaded machine, sanitizers): well under the 100 ms a
+        // missed change would make.
+        for (std::size_t i = 0; i < error.size(); ++i)
+            EXPECT_NEAR(error[i], offset, 25.0) << "from " << from << ", note " << i;
+    }
+}

@@ -81,8 +81,8 @@ public:
     // Properties.
     //
     // Safe to change from the program's thread while the song plays (heard from the next
-    // event on, never a hung note): SetVolume, SetTranspose, SetTempo (the timer takes a new
-    // clock anchor at its next step), SetMetronom, SetMasterLoop, SetSolo/SetSoloNum and
+    // event on, never a hung note): SetVolume, SetTranspose, SetTempo (the tempo at tick 0: the
+    // timer takes a new clock anchor at its next step; heard until the first tempo change), SetMetronom, SetMasterLoop, SetSolo/SetSoloNum and
     // SetChannelProgram, and the track setters listed in track.h. The division, meter, tracks
     // and their bars change only while the song does not play (IsPlaying() false).
 
@@ -273,8 +273,13 @@ private:
     friend class TCtrl; // notes the pedal in wSustainDown when it sends controller 64
     // Arms the timer for tick next and sets nTime to it; false when the timer refused.
     bool ArmTimer(Ticks next);
-    // The timer step's wall-clock deadline of tick t on the current anchor.
+    // The timer step's wall-clock deadline of tick t on the current anchor, through the map.
     std::uint64_t TickDeadline(Ticks t) const;
+    // The song's tempo map with startTickTime before its first change.
+    TTempoView AnchorTempo(double startTickTime) const;
+    // A tempo change between the anchor and tick now: a new anchor at the last such change, on
+    // the old anchor's time. Timer step.
+    void PassTempoChanges(Ticks now);
     // Takes a new anchor: tick t is at wall time micros, with the tick time now set.
     void SetAnchor(std::uint64_t micros, Ticks t);
     // Record tick of an input message stamped millis on the platform clock.
@@ -329,8 +334,8 @@ private:
     std::atomic<unsigned> nAnchorSeq{0};
     std::atomic<std::uint64_t> dwAnchorMicros{0};
     std::atomic<Ticks> nAnchorTick{0};
-    std::atomic<double> fAnchorTickTime{0.0};
-    float fStepTickTime = 0.0f; // the tick time the timer step anchored with
+    std::atomic<double> fAnchorTickTime{0.0}; // the tick time at tick 0 the anchor was taken with
+    float fStepTickTime = 0.0f; // the same, as the timer step compares it with fTickTime
     TTrack* tpCurrentRec = nullptr;
     TNote* Table[129] = {};
     std::atomic<int> FirstEvent{1};
