@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 xvfb xauth
   midicsv planetblupi-music-midi fonts-dejavu-core
+  python3-mido
 )
 
 missing=()
