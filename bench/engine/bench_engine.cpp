@@ -295,7 +295,7 @@ void Compare(const char* name, TSong& song, double seconds, int runs, const std:
 // The whole song once: mean lateness of the first and of the last minute of messages.
 void Drift(const char* name, TSong& song, const std::string& path)
 {
-    const std::int64_t limit = static_cast<std::int64_t>(double(song.GetLength()) * song.GetTickTime() * 1000.0);
+    const std::int64_t limit = static_cast<std::int64_t>(TempoTicksToMs(song.TempoView(), song.GetLength()) * 1000.0);
     std::size_t setup = 0;
     const std::vector<Message> ideal = IdealRun(song, limit, setup);
     Stats e;

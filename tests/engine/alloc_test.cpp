@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "engine_support.h"
 #include "mm/timer.h"
@@ -101,6 +102,11 @@ TEST(Allocation, NoneOnTheTimerThreadDuringPlayback)
                         AddCtrl(*t, bar, tick, 0xB0, 10, tick % 128);
                 }
         }
+        // A tempo change every 96 ticks: the step takes its new anchors without allocating.
+        std::vector<TTempoChange> changes;
+        for (Ticks tick = 96; tick < 2 * 1920; tick += 96)
+            changes.push_back({tick, (tick / 96) % 2 ? 200'000 : 300'000});
+        ASSERT_TRUE(song.SetTempoChanges(changes));
         g_watch = true;
         song.SetUpPlay(0);
         ASSERT_EQ(song.Play(), 1);
