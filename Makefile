@@ -15,7 +15,7 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: deps build build-asan build-tsan test test-fast test-asan test-tsan bench run demo clean
+.PHONY: deps build build-asan build-tsan test test-fast test-asan test-tsan bench run demo clean install
 
 deps:
 	@bash scripts/install-deps.sh
@@ -62,6 +62,11 @@ run: build
 # Starts the program with the demo song of resources/ (made by scripts/make_demo_song.py).
 demo: build
 	$(BUILD)/app/zelmora resources/demo.mid
+
+# Installs the program into CMAKE_INSTALL_PREFIX (default /usr/local), or into PREFIX when
+# given (make install PREFIX=/usr); DESTDIR stages the tree under another root.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)

@@ -47,6 +47,12 @@ constexpr int CM_DEVMON_MORE = 9000;
 constexpr int CM_DEVOUT_MORE = 10000;
 constexpr int DEVICE_VALUES_MAX = 1000;  ///< selection values of a group: 0 .. 999
 
+// The recently opened files below Exit in the File menu: entry i (from 0) is CM_FILERECENT + i,
+// for up to RECENT_FILES_MAX entries (frame/recent_files.h).
+constexpr int CM_FILERECENT = 120;
+// Space: starts playback, or stops it (an accelerator without a menu item).
+constexpr int CM_PLAYSTOP = 402;
+
 // Positions of the pop-ups in the menu bar.
 constexpr int MENU_FILE = 0;
 constexpr int MENU_BARS = 4;

@@ -12,6 +12,7 @@ packages=(
   jackd2 xvfb xauth
   midicsv planetblupi-music-midi fonts-dejavu-core
   python3-mido
+  desktop-file-utils librsvg2-bin
 )
 
 missing=()

@@ -9,6 +9,10 @@ namespace fs = std::filesystem;
 #ifndef ZELMORA_SOURCE_RESOURCES
 #define ZELMORA_SOURCE_RESOURCES ""
 #endif
+// Where `make install` puts the resources, relative to the installed program's directory.
+#ifndef ZELMORA_INSTALLED_RESOURCES
+#define ZELMORA_INSTALLED_RESOURCES "../share/zelmora"
+#endif
 
 std::string CurrentDirectory()
 {
@@ -43,10 +47,24 @@ std::string FindFile(const std::string& workingDir, const std::string& name)
 
 std::string ResourceDirectory()
 {
-    if (const char* env = std::getenv("ZELMORA_RESOURCES"); env && IsDir(env)) return env;
-    const std::string beside = ProgramDirectory() + "/resources";
-    if (IsDir(ProgramDirectory()) && IsDir(beside)) return beside;
-    if (IsDir(ZELMORA_SOURCE_RESOURCES)) return ZELMORA_SOURCE_RESOURCES;
+    return ChooseResourceDirectory(std::getenv("ZELMORA_RESOURCES"), ProgramDirectory(), ZELMORA_INSTALLED_RESOURCES,
+                                   ZELMORA_SOURCE_RESOURCES);
+}
+
+std::string ChooseResourceDirectory(const char* env, const std::string& programDir, const std::string& installedRelative,
+                                    const std::string& sourceDir)
+{
+    if (env && IsDir(env)) return env;
+    if (IsDir(programDir)) {
+        if (const std::string beside = programDir + "/resources"; IsDir(beside)) return beside;
+        // An installed program: its resource table in <prefix>/share/zelmora. The build tree
+        // has no such folder, so a program run from there goes on to the source tree.
+        if (!installedRelative.empty()) {
+            const fs::path installed = (fs::path(programDir) / installedRelative).lexically_normal();
+            if (!FileIn(installed.string(), "resources.txt").empty()) return installed.string();
+        }
+    }
+    if (IsDir(sourceDir)) return sourceDir;
     return {};
 }
 

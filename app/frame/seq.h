@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frame/device_menu.h"
+#include "frame/recent_files.h"
 #include "midifile/midifile_io.h"
 #include "ui/frame_window.h"
 
@@ -127,6 +128,18 @@ public:
     std::uint16_t wDeviceMon = 0;
     int nNumInpDevs = 0;
     int nNumOutDevs = 0;
+
+    // The recently opened files in the File menu, and Space (seq_recent.cpp).
+    /// An entry of the list: opens it as File Open would; a file that is gone is refused and
+    /// taken off the list.
+    void CmdFileRecent(TMessage& m);
+    /// Space: starts playback from the tape panel's position, resumes a pause, or stops.
+    void CmdPlayStop();
+    /// Puts path first in the list of recent files and shows the list in the File menu.
+    void RememberFile(const std::string& path);
+    /// Reads the list again and shows it below Exit in the File menu.
+    void ShowRecentFiles();
+    TRecentFiles RecentFiles{RecentFilesPath()};
 
 private:
     // Tracks commands (seq_tracks.cpp).

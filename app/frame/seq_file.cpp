@@ -145,6 +145,7 @@ void TSeqWindow::ReadSong()
     SetSongRange();
     PostMessage(WM_COMMAND, CM_DISPLAYTRACKS, 0);
     EnableAllMenu();
+    RememberFile(FileName);
 }
 
 void TSeqWindow::CmdFileSave()
@@ -172,6 +173,7 @@ int TSeqWindow::SaveFileWithName()
         return 0;
     }
     spSong->ClearFileModify();
+    RememberFile(spSong->acFileName);
     return 1;
 }
 
@@ -189,6 +191,7 @@ int TSeqWindow::SaveFileNoName()
         return 0;
     }
     spSong->ClearFileModify();
+    RememberFile(FileName);
     return 1;
 }
 

@@ -80,6 +80,8 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_MODEINSERT, &TSeqWindow::CmdModeInsert)
                                        .Command(CM_HELPABOUT, &TSeqWindow::CmdHelpAbout)
                                        .Command(CM_HELPINDEX, &TSeqWindow::CmdHelpIndex)
+                                       .Commands(CM_FILERECENT, CM_FILERECENT + RECENT_FILES_MAX - 1, &TSeqWindow::CmdFileRecent)
+                                       .Command(CM_PLAYSTOP, &TSeqWindow::CmdPlayStop)
                                        .Commands(CM_DEVINP, CM_DEVOUT + DEVICE_FIRST_VALUES - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_DEVINP_MORE, CM_DEVOUT_MORE + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdDevice)
                                        .Message(PM_START, &TSeqWindow::PMStart)
@@ -110,6 +112,7 @@ void TSeqWindow::SetupWindow()
     nNumInpDevs = devices.InputCount();
     nNumOutDevs = devices.OutputCount();
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
+    ShowRecentFiles();
     PostMessage(WM_COMMAND, CM_HELPABOUT, 0);
     if (!StartFile.empty()) PostMessage(PM_OPENSTARTFILE, 0, 0);
 }

@@ -226,6 +226,16 @@ bool TMenu::ReplaceWithPopup(int id, TMenu popup, const std::string& title)
     return true;
 }
 
+bool TMenu::DeletePosition(int pos)
+{
+    QAction* a = ActionAt(pos);
+    if (!a) return false;
+    widget_->removeAction(a);
+    if (QMenu* sub = a->menu(); sub && sub->parent() == widget_) delete sub;
+    else if (a->parent() == widget_) delete a;
+    return true;
+}
+
 void TMenu::Destroy()
 {
     delete widget_;

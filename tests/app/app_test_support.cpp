@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "frame/seq_app.h"
 #include "songcore/songcore.h"
@@ -25,7 +26,12 @@ TApplication& TestApplication()
     static int argc = 1;
     static char name[] = "zelmora-test";
     static char* argv[] = {name, nullptr};
-    if (!app) app = new TSeqApplication(argc, argv, ZELMORA_TEST_RESOURCES);
+    if (!app) {
+        // The per-user settings (the list of recent files) of a folder of the test run, never
+        // the real user's.
+        setenv("XDG_CONFIG_HOME", TempPath("config").c_str(), 1);
+        app = new TSeqApplication(argc, argv, ZELMORA_TEST_RESOURCES);
+    }
     return *app;
 }
 

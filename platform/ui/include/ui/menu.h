@@ -48,6 +48,8 @@ public:
     /// Replaces the item with command id `id` (anywhere below this menu) by `popup` titled
     /// `title`. False when there is no such item.
     bool ReplaceWithPopup(int id, TMenu popup, const std::string& title);
+    /// Removes the item (or separator, or pop-up) at position pos; false when there is none.
+    bool DeletePosition(int pos);
     /// Deletes a pop-up that was never inserted.
     void Destroy();
 
