@@ -1,9 +1,11 @@
 // Shows the program as a musician meets it, for screenshots under Xvfb: the main window with a
 // song open, the listing window, the song playing from the tape panel; after `seconds` the
 // screen is saved as OUT.png. Further words open more windows: "help" the help viewer,
-// "tracks", "song" and "mixer" the editor windows.
-// Usage: zelmora_look FILE OUT.png [seconds] [help] [tracks] [song] [mixer]
+// "tracks", "song" and "mixer" the editor windows, "filemenu" the File menu held open (with the
+// recent files of $XDG_CONFIG_HOME/zelmora/recent-files).
+// Usage: zelmora_look FILE OUT.png [seconds] [help] [tracks] [song] [mixer] [filemenu]
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -58,6 +60,10 @@ int main(int argc, char** argv)
         if (asked("song")) w->DispatchCommand(CM_DISPLAYSONG);
         if (asked("mixer")) w->DispatchCommand(CM_CONTROLMIXER);
         if (help) w->DispatchCommand(CM_HELPINDEX);
+        if (asked("filemenu")) {
+            auto* bar = qobject_cast<QMenuBar*>(w->GetMenu().Qt());
+            if (bar) bar->setActiveAction(bar->actions().at(MENU_FILE));
+        }
     });
     QTimer::singleShot(800 + ms, [&] {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(out));
