@@ -35,9 +35,11 @@ std::string RecentFilesPath() { return RecentFilesPath(std::getenv("XDG_CONFIG_H
 
 void TRecentFiles::Load()
 {
-    paths_.clear();
     if (settings_.empty()) return;
     std::ifstream in(settings_);
+    // No file to read (none yet, or none could be written): the list in memory stays.
+    if (!in) return;
+    paths_.clear();
     for (std::string line; std::getline(in, line) && static_cast<int>(paths_.size()) < RECENT_FILES_MAX;) {
         if (!IsAbsolutePath(line)) continue;  // comments, blank lines, damage
         if (std::find(paths_.begin(), paths_.end(), line) == paths_.end()) paths_.push_back(line);

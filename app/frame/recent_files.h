@@ -20,8 +20,9 @@ class TRecentFiles {
 public:
     explicit TRecentFiles(std::string settingsFile) : settings_(std::move(settingsFile)) {}
 
-    /// Reads the list from the settings file; a missing or unreadable file gives an empty list.
-    /// Lines that are not absolute paths, repeats and entries past the limit are dropped.
+    /// Reads the list from the settings file; without a file to read the list stays as it is
+    /// (empty at first). Lines that are not absolute paths, repeats and entries past the limit
+    /// are dropped.
     void Load();
     /// Puts path (made absolute) first: an entry already there moves up, the oldest past
     /// RECENT_FILES_MAX drops off. The file is read again first (another Zelmora may have

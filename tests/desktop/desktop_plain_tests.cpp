@@ -162,7 +162,9 @@ TEST(RecentFiles, AFolderThatCannotBeWrittenKeepsTheListForTheRun)
     const std::string blocker = t.Make("blocker", true);  // a file where the folder should be
     TRecentFiles r(blocker + "/zelmora/recent-files");
     r.Add("/songs/a.mid");
-    EXPECT_EQ(r.Paths(), std::vector<std::string>{"/songs/a.mid"});
+    r.Add("/songs/b.mid");
+    EXPECT_EQ(r.Paths(), (std::vector<std::string>{"/songs/b.mid", "/songs/a.mid"}));
+    EXPECT_FALSE(fs::exists(blocker + "/zelmora"));
     TRecentFiles memoryOnly("");
     memoryOnly.Add("/songs/a.mid");
     memoryOnly.Add("/songs/b.mid");
