@@ -5,9 +5,10 @@
 # does; the library carries its version with both links; a program compiled against the
 # installed headers links and runs; the resources, manual page, desktop entry and icons are
 # where the installed program and the desktop look for them.
-# Usage: install_test.sh CMAKE BUILD_DIR BUILT_PROGRAM CXX SONG
+# Usage: install_test.sh CMAKE BUILD_DIR BUILT_PROGRAM CXX SONG [CXXFLAGS]
+# (CXXFLAGS: the sanitizer options of the build, which a program on its library needs too).
 set -u
-cmake=$1 build=$2 built=$3 cxx=$4 song=$5
+cmake=$1 build=$2 built=$3 cxx=$4 song=$5 cxxflags=${6:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -73,7 +74,8 @@ cat > "$root/user.cpp" <<'CPP'
 #include "songcore/version.h"
 int main() { std::printf("%s\n", SongcoreVersion()); return 0; }
 CPP
-if "$cxx" -std=c++20 -I"$p/include" "$root/user.cpp" -L"$p/lib" -lsongcore -Wl,-rpath,"$p/lib" -o "$root/user" 2> "$root/cc.log"; then
+# shellcheck disable=SC2086  # the flags are words
+if "$cxx" $cxxflags -std=c++20 -I"$p/include" "$root/user.cpp" -L"$p/lib" -lsongcore -Wl,-rpath,"$p/lib" -o "$root/user" 2> "$root/cc.log"; then
   [ "$("$root/user")" = 0.1 ] || fail "a program on the installed library printed '$("$root/user")'"
 else
   cat "$root/cc.log"; fail "a program does not compile and link against the installed headers and library"
