@@ -2,6 +2,9 @@
 // --version and --help, the start without a usable display (also when the display passes the
 // check but the toolkit cannot use it), and the manual page.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -38,7 +41,8 @@ int Count(const std::string& text, const std::string& word)
 // is instead shut for reading before the toolkit's first write, so that write meets a peer that
 // takes nothing more — what a server that goes away at that moment does. libxcb reads the
 // Xauthority file between its connect and its first write; XAUTHORITY names a pipe that this
-// server holds open for writing until it has shut that connection.
+// server holds open for writing until it has shut that connection and seen the pipe opened by
+// the toolkit (the reader then reads to its end and goes on).
 class FakeXServer {
 public:
     explicit FakeXServer(bool stopsReading = false)
@@ -48,6 +52,10 @@ public:
             ::unlink(authority_.c_str());
             if (::mkfifo(authority_.c_str(), 0600) == 0)
                 authorityWriter_ = ::open(authority_.c_str(), O_RDWR | O_CLOEXEC); // never blocks
+            // Opens from now on are the toolkit's.
+            opened_ = ::inotify_init1(IN_CLOEXEC);
+            ::inotify_add_watch(opened_, authority_.c_str(), IN_OPEN);
+            wake_ = ::eventfd(0, EFD_CLOEXEC);
         }
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         for (number_ = 4000 + ::getpid() % 2000; number_ < 8000; ++number_) {
@@ -68,7 +76,8 @@ public:
                 if (++accepted == 2 && stopsReading) {
                     ::shutdown(c, SHUT_RD);
                     held_ = c;
-                    ReleaseAuthorityReader();
+                    if (WaitForTheToolkitsOpen())
+                        ReleaseAuthorityReader();
                 } else {
                     ::close(c);
                 }
@@ -79,11 +88,16 @@ public:
     {
         stop_ = true;
         ::shutdown(fd_, SHUT_RDWR); // wakes the accept
+        if (wake_ >= 0)
+            ::eventfd_write(wake_, 1); // and the wait for the pipe's opening
         thread_.join();
         ::close(fd_);
         if (held_ >= 0)
             ::close(held_);
         ReleaseAuthorityReader();
+        for (const int fd : {opened_, wake_})
+            if (fd >= 0)
+                ::close(fd);
         if (!authority_.empty())
             ::unlink(authority_.c_str());
     }
@@ -98,6 +112,14 @@ public:
     }
 
 private:
+    // True once the pipe was opened (by the toolkit), false when woken for the end.
+    bool WaitForTheToolkitsOpen()
+    {
+        pollfd fds[2] = {{opened_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        while (::poll(fds, 2, -1) < 0) {
+        }
+        return (fds[0].revents & POLLIN) != 0;
+    }
     // The reader of the pipe sees its end once the last writer has closed it.
     void ReleaseAuthorityReader()
     {
@@ -111,6 +133,8 @@ private:
     int held_ = -1;
     std::string authority_;
     int authorityWriter_ = -1;
+    int opened_ = -1; // inotify: the pipe opened
+    int wake_ = -1;   // eventfd: the server ends
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
