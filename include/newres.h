@@ -32,6 +32,9 @@ constexpr int CM_EDITCOPY = 912;
 constexpr int CM_EDITPASTE = 913;
 constexpr int CM_EDITCLEAR = 914;
 constexpr int CM_EDITINSERTEMPTY = 915;
+// Undo and Redo: the last items of the Bars pop-up, after the paste modes.
+constexpr int CM_EDITUNDO = 921;
+constexpr int CM_EDITREDO = 922;
 // Help menu.
 constexpr int CM_HELPABOUT = 701;
 constexpr int CM_HELPINDEX = 702;

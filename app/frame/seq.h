@@ -12,6 +12,7 @@
 
 #include "frame/device_menu.h"
 #include "frame/recent_files.h"
+#include "songcore/edit_history.h"
 #include "midifile/midifile_io.h"
 #include "ui/frame_window.h"
 
@@ -86,6 +87,15 @@ public:
     void CmdEditDeleteTrack();
     void CmdEditMergeTrack();
 
+    // Undo and redo (editors/history): every edit of the song goes through a TSongEdit.
+    void CmdEditUndo();
+    void CmdEditRedo();
+    /// Greys Undo and Redo when there is nothing to undo or redo.
+    void UpdateUndoMenu();
+    /// Forgets every step (the song goes or a new one comes).
+    void ForgetHistory();
+    TEditHistory History; ///< the current song's steps
+
     // Notifications.
     void PMStart(TMessage& m);
     void PMRecord(TMessage& m);
@@ -158,4 +168,5 @@ private:
     void ReadSong();
     /// Cut (true) or Copy of the bars selected in the bar window into a new clipboard track.
     void CutOrCopyBars(bool cut);
+    void UndoOrRedo(bool undo);
 };

@@ -3,6 +3,7 @@
 // Insert and Merge. The clipboard track tpMemory belongs to the current song and goes with it
 // (DeleteSong). User-interface thread.
 #include "editors/bars/bar_window.h"
+#include "editors/history/song_edit.h"
 #include "frame/engine_link.h"
 #include "frame/position.h"
 #include "frame/seq.h"
@@ -66,6 +67,8 @@ void TSeqWindow::CutOrCopyBars(bool cut)
         tpMemory->Copy(from, last - first + 1);
         return;
     }
+    TSongEdit edit(*this);
+    edit.Track(t);
     tpMemory->Cut(from, last - first + 1);
     spSong->SetLength();
     PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), first);
@@ -86,6 +89,8 @@ void TSeqWindow::CmdEditPaste()
     if (!track) return;
     const std::int32_t place = bars->CurPlace();
     TBar* at = BarAt(*track, place - 1);
+    TSongEdit edit(*this);
+    edit.Track(t);
     if (MODE == 0) tpMemory->PasteInsert(track, at);
     else tpMemory->PasteMerge(track, at);
     spSong->SetLength();
@@ -104,6 +109,8 @@ void TSeqWindow::CmdEditClear()
     TBar* from = track ? BarAt(*track, first) : nullptr;
     TBar* to = track ? BarAt(*track, last) : nullptr;
     if (!from || !to) return;
+    TSongEdit edit(*this);
+    edit.Track(t);
     track->ClearBars(from, to);
     PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), first);
     spSong->SetFileModify();
@@ -123,6 +130,8 @@ void TSeqWindow::CmdEditInsertEmpty()
     if (!spSong || SongEngine().IsPlaying(*spSong)) return;
     TTrack* track = spSong->GetTrack(t);
     if (!track) return;
+    TSongEdit edit(*this);
+    edit.Track(t);
     track->InsertEmpty(BarAt(*track, place - 1), DigitsValue(answer));
     spSong->SetLength();
     PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), place - 1);

@@ -74,6 +74,8 @@ int TSeqWindow::DeleteSong()
     tpMemory = nullptr;
     delete spSong;
     spSong = nullptr;
+    // The steps belong to the song that went (New, Open and Close come through here).
+    ForgetHistory();
     return 1;
 }
 
@@ -174,6 +176,7 @@ int TSeqWindow::SaveFileWithName()
     }
     spSong->ClearFileModify();
     RememberFile(spSong->acFileName);
+    History.MarkSaved();
     return 1;
 }
 
@@ -192,6 +195,7 @@ int TSeqWindow::SaveFileNoName()
     }
     spSong->ClearFileModify();
     RememberFile(FileName);
+    History.MarkSaved();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // TSeqWindow: the notifications from the engine and the editor windows, converted and passed
 // on to the open windows by posting. Handled on the user-interface thread in posting order;
 // the engine's state is read when a message is handled, which may be after it was posted.
+#include "editors/history/song_edit.h"
 #include "editors/notes/note_open.h"
 #include "frame/engine_link.h"
 #include "frame/position.h"
@@ -118,7 +119,11 @@ void TSeqWindow::PMStop(TMessage& m)
             w->PostMessage(PM_STOP, W(p.beat), p.bar);
             w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        e.StoreRecord(*spSong);
+        {
+            TSongEdit edit(*this);
+            e.StoreRecord(*spSong);
+            edit.Inserted(n);
+        }
         SetSongRange();
         spSong->SetFileModify();
         if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, n);

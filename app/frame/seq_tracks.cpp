@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "editors/history/song_edit.h"
 #include "editors/mixer/mixer_window.h"
 #include "editors/notes/note_open.h"
 #include "editors/song/song_dialog.h"
@@ -18,6 +19,8 @@
 namespace {
 // The input dialog's buffer: three characters and the terminator.
 constexpr int kAnswerBuffer = 4;
+// The channel of a track made by Append or Insert.
+constexpr int kNewTrackChannel = 2;
 
 // Asks for a track number; nullopt unless OK with digits only (an empty answer is 0).
 std::optional<int> AskNumber(TWindow* owner, const char* caption, const char* prompt)
@@ -97,8 +100,13 @@ void TSeqWindow::CmdEditAppendTrack()
 {
     if (!spSong || SongEngine().IsPlaying(*spSong)) return;
     if (RefuseFullSong("Append Track")) return;
-    spSong->InsertNewTrack(spSong->GetTracksNum());
-    TellTrackInserted(spSong->GetTracksNum() - 1);
+    TSongEdit edit(*this);
+    const int n = spSong->GetTracksNum();
+    if (!spSong->InsertNewTrack(n)) return;
+    // A new track plays on channel 2; set here, inside the edit, so that Undo and Redo see it.
+    spSong->GetTrack(n)->SetChannel(kNewTrackChannel);
+    edit.Inserted(n);
+    TellTrackInserted(n);
     spSong->SetFileModify();
 }
 
@@ -109,7 +117,10 @@ void TSeqWindow::CmdEditInsertTrack()
     const std::optional<int> answer = AskNumber(this, "Insert Track", "What is the new track number?");
     if (!answer) return;
     const int n = std::min(*answer, spSong->GetTracksNum());
+    TSongEdit edit(*this);
     if (!spSong->InsertNewTrack(n)) return;
+    spSong->GetTrack(n)->SetChannel(kNewTrackChannel);
+    edit.Inserted(n);
     spSong->SetSoloNum(SoloAfterInsert(spSong->GetSoloNum(), n));
     TellTrackInserted(n);
     for (int i = n + 1; i < spSong->GetTracksNum(); ++i)
@@ -134,6 +145,8 @@ void TSeqWindow::CmdEditDeleteTrack()
     char text[64];
     std::snprintf(text, sizeof text, "delete track %d , are you sure ?", *n);
     if (ShowMessageBox(this, text, "Delete Track", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    TSongEdit edit(*this);
+    edit.Removing(*n);
     RemoveTrack(*n);
     if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_DELETED, *n);
     if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_DELETED, *n);
@@ -152,6 +165,8 @@ void TSeqWindow::CmdEditMergeTrack()
     int d = *dest;
     const int s = *src;
     TTrack* target = spSong->GetTrack(d);
+    TSongEdit edit(*this);
+    edit.Track(d).Removing(s);
     spSong->GetTrack(s)->PasteMerge(target, target->GetFirst());
     RemoveTrack(s);
     if (s < d) --d;

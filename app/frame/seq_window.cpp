@@ -78,6 +78,8 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_EDITINSERTEMPTY, &TSeqWindow::CmdEditInsertEmpty)
                                        .Command(CM_MODEMERGE, &TSeqWindow::CmdModeMerge)
                                        .Command(CM_MODEINSERT, &TSeqWindow::CmdModeInsert)
+                                       .Command(CM_EDITUNDO, &TSeqWindow::CmdEditUndo)
+                                       .Command(CM_EDITREDO, &TSeqWindow::CmdEditRedo)
                                        .Command(CM_HELPABOUT, &TSeqWindow::CmdHelpAbout)
                                        .Command(CM_HELPINDEX, &TSeqWindow::CmdHelpIndex)
                                        .Commands(CM_FILERECENT, CM_FILERECENT + RECENT_FILES_MAX - 1, &TSeqWindow::CmdFileRecent)
@@ -161,6 +163,8 @@ void TSeqWindow::EnableAllMenu()
         TMenu sub = bar.GetSubMenu(pos);
         for (int i = 0; i < sub.GetItemCount(); ++i) sub.EnablePosition(i, true);
     }
+    // Undo and Redo stay grey while there is nothing to undo or redo.
+    UpdateUndoMenu();
 }
 
 void TSeqWindow::CloseMixer()

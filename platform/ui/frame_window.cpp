@@ -122,7 +122,10 @@ void TFrameWindow::InstallMenuAndAccelerators()
             QObject::connect(action, &QAction::triggered, Frame(), [this, id] { DispatchCommand(id); });
             Frame()->addAction(action);
         }
-        action->setShortcut(key);
+        // A command may have several keys (redo: Ctrl+Shift+Z and Ctrl+Y): each is added.
+        QList<QKeySequence> keys = action->shortcuts();
+        if (!keys.contains(key)) keys.append(key);
+        action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
     }
 }

@@ -76,6 +76,7 @@ private slots:
         QCOMPARE(Changes(tracks_), want);
         QCOMPARE(Changes(bars_), want);
         QVERIFY(s_->IsFileModified());
+        QCOMPARE(s_->GetTrack(4)->GetChannel(), 2);  // a new track plays on channel 2
     }
 
     void insertAsksTheNumberAndALargeOneAppends()
@@ -98,6 +99,7 @@ private slots:
         }
         QCOMPARE(s_->GetTracksNum(), 6);
         QCOMPARE(std::string(s_->GetTrack(2)->GetName()), std::string("T1"));
+        QCOMPARE(s_->GetTrack(1)->GetChannel(), 2);
         QCOMPARE(Changes(tracks_), (std::vector<TPosted>{{PM_CHANGETRACK, CHANGETRACK_INSERTED, 1}}));
         // The tracks that moved up tell their note windows their new index.
         QCOMPARE(Changes(n1), (std::vector<TPosted>{{PM_CHANGETRACK, CHANGETRACK_CHANGED, 2}}));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "editors/history/song_edit.h"
 #include "ui/window.h"
 
 class TNoteWindow;
@@ -73,8 +74,13 @@ public:
     const TNote* npPlay = nullptr;
     long nPlay = 0;
     bool CAPTURE = false;
+    /// The history step of the gesture in progress: opened by the press that begins an edit,
+    /// closed when the note is down again (release, double click's dialog, SettleEdit).
+    THeldEdit HeldEdit;
 
 private:
+    /// Opens HeldEdit on the window's track.
+    void BeginEdit();
     /// A context on the retained image with the view origin set (roll coordinates).
     TDC ViewDC();
     bool CanEdit() const;

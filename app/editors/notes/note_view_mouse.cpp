@@ -26,6 +26,11 @@ TRollPoint RollPoint(const TScroller& s, const TMessage& m)
 
 bool TNoteViewWindow::CanEdit() const { return Parent->Track() && !Parent->IsRecordTrack() && !Parent->SongBusy(); }
 
+void TNoteViewWindow::BeginEdit()
+{
+    if (Parent->Parent) HeldEdit.Open(*Parent->Parent, Parent->TrackNum());
+}
+
 void TNoteViewWindow::SetPlaceNoEdit(const TEditNote& e, long x)
 {
     if (e.IsOnNote()) {
@@ -86,6 +91,7 @@ void TNoteViewWindow::WMLButtonDown(TMessage& m)
 {
     const TRollPoint p = RollPoint(*Scroller(), m);
     EditNote = std::make_unique<TEditNote>(Parent, Scroller(), p.x, p.y);
+    if (CanEdit()) BeginEdit();
     if (CanEdit() && EditNote->IsOnNote()) {
         TDC dc = ViewDC();
         if (Parent->MODE == TNoteWindow::kModeEdit) {
@@ -177,6 +183,7 @@ void TNoteViewWindow::SettleEdit()
     }
     CAPTURE = false;
     EditNote.reset();
+    HeldEdit.Close();
 }
 
 void TNoteViewWindow::WMLButtonUp(TMessage& m)
@@ -185,6 +192,7 @@ void TNoteViewWindow::WMLButtonUp(TMessage& m)
     if (CAPTURE && EditNote && CanEdit()) ReleaseEdit(p.x, p.y);
     CAPTURE = false;
     EditNote.reset();
+    HeldEdit.Close();
     const TEditNote e(Parent, Scroller(), p.x, p.y);
     SetPlaceNoEdit(e, p.x);
     DefWndProc(m);
@@ -210,7 +218,11 @@ void TNoteViewWindow::WMLButtonDblClk(TMessage& m)
     if (pressed && pressed->HasTakenNote() && Parent->MODE == TNoteWindow::kModeEdit) {
         e = std::move(pressed);
     } else {
-        if (!CanEdit() || !e->IsOnNote()) return;
+        if (!CanEdit() || !e->IsOnNote()) {
+            HeldEdit.Close();
+            return;
+        }
+        BeginEdit();
         e->Note2Select();
         TDC dc = ViewDC();
         e->EraseNote(dc);
@@ -223,4 +235,5 @@ void TNoteViewWindow::WMLButtonDblClk(TMessage& m)
     const int result = dialog.Execute();
     // The dialog is modal: nothing could play, save or change the track while it ran.
     PutNoteBack(*Parent, dialog, result == IDOK);
+    HeldEdit.Close();
 }

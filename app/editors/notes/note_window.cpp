@@ -335,7 +335,9 @@ void TNoteWindow::HandleDef()
 void TNoteWindow::HandleAddBar()
 {
     TSong* s = Song();
-    if (!s || !tpTrack || RecordTrack || SongBusy()) return;
+    if (!s || !tpTrack || RecordTrack || SongBusy() || !Parent) return;
+    TSongEdit edit(*Parent);
+    edit.Track(nTrack);
     tpTrack->InsertBetween(tpTrack->GetLast(), nullptr, 1);
     s->SetLength();
     const long bars = static_cast<long>(tpTrack->GetBarsNum());

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editors/history/song_edit.h"
 #include "editors/song/song_fields.h"
+#include "frame/seq_messages.h"
 #include "frame/seq.h"
 #include "newres.h"
 #include "songcore/songcore.h"
@@ -83,7 +85,8 @@ const TMessageMap& TSongDialog::MessageMap() const
                                        .Command(IDC_SONG_CLOSE, &TSongDialog::CloseButtonMsg)
                                        .Notify(IDC_SONG_TEMPOBAR, &TSongDialog::HandleTempoBarMsg)
                                        .Notify(IDC_SONG_VOLUMEBAR, &TSongDialog::HandleVolumeBarMsg)
-                                       .Notify(IDC_SONG_TRANSPOSEBAR, &TSongDialog::HandleTransposeBarMsg);
+                                       .Notify(IDC_SONG_TRANSPOSEBAR, &TSongDialog::HandleTransposeBarMsg)
+                                       .Message(PM_CHANGESONG, &TSongDialog::PMChangeSong);
     return map;
 }
 
@@ -96,13 +99,8 @@ void TSongDialog::SetupWindow()
     VolumeBar->SetRange(kVolumeMin, kVolumeMax);
     TransposeBar->SetRange(-1, 1);
     TransposeBar->SetPosition(0);
+    ShowSong();
     if (TSong* s = Song()) {
-        TempoBar->SetPosition(s->GetTempo());
-        VolumeBar->SetPosition(s->GetVolume());
-        EditTempo->SetText(std::to_string(s->GetTempo()));
-        EditVolume->SetText(std::to_string(s->GetVolume()));
-        EditTranspose->SetText(std::to_string(s->GetTranspose()));
-        EditTitle->SetText(s->GetName());
         StaticMeter->SetText(std::to_string(s->GetMeterUp()) + "/4");
         StaticDivision->SetText(std::to_string(static_cast<long>(s->GetDivision())));
         MetroCheck->SetCheck(s->GetMetronom() == 1 ? 1 : 0);
@@ -110,6 +108,21 @@ void TSongDialog::SetupWindow()
     }
     CloseButton->SetFocus();
 }
+
+void TSongDialog::ShowSong()
+{
+    TSong* s = Song();
+    if (!s) return;
+    TempoBar->SetPosition(s->GetTempo());
+    VolumeBar->SetPosition(s->GetVolume());
+    EditTempo->SetText(std::to_string(s->GetTempo()));
+    EditVolume->SetText(std::to_string(s->GetVolume()));
+    EditTranspose->SetText(std::to_string(s->GetTranspose()));
+    EditTitle->SetText(s->GetName());
+    for (TEditBox* e : {EditTitle, EditTempo, EditVolume, EditTranspose}) e->ClearModify();
+}
+
+void TSongDialog::PMChangeSong() { ShowSong(); }
 
 bool TSongDialog::CanClose()
 {
@@ -154,8 +167,10 @@ void TSongDialog::Restore(TEditBox& e)
 void TSongDialog::Update()
 {
     TSong* s = Song();
-    if (!s || updating_) return;
+    if (!s || updating_ || !Parent) return;
     updating_ = true;
+    TSongEdit edit(*Parent);
+    edit.Settings();
     if (EditTitle->IsModified()) {
         std::string title = EditTitle->GetText();
         if (static_cast<int>(title.size()) > kTitleLimit) title.resize(kTitleLimit);
@@ -198,8 +213,10 @@ void TSongDialog::Update()
 void TSongDialog::HandleTempoBarMsg()
 {
     TSong* s = Song();
-    if (!s) return;
+    if (!s || !Parent) return;
     const int v = TempoBar->GetPosition();
+    TSongEdit edit(*Parent, EDITKEY_TEMPOBAR);
+    edit.Settings();
     SetTempo(*s, v);
     EditTempo->SetText(std::to_string(v));
 }
@@ -207,7 +224,9 @@ void TSongDialog::HandleTempoBarMsg()
 void TSongDialog::HandleVolumeBarMsg()
 {
     TSong* s = Song();
-    if (!s) return;
+    if (!s || !Parent) return;
+    TSongEdit edit(*Parent, EDITKEY_VOLUMEBAR);
+    edit.Settings();
     const int v = VolumeBar->GetPosition();
     SetVolume(*s, v);
     EditVolume->SetText(std::to_string(v));
@@ -217,7 +236,9 @@ void TSongDialog::HandleTransposeBarMsg()
 {
     TSong* s = Song();
     const int p = TransposeBar->GetPosition();
-    if (!s || p == 0) return;
+    if (!s || p == 0 || !Parent) return;
+    TSongEdit edit(*Parent, EDITKEY_TRANSPOSEBAR);
+    edit.Settings();
     // The up arrow moves the bar to -1 and raises the transposition.
     const int t = s->GetTranspose() - p;
     EditTranspose->SetText(TransposeText(t));

@@ -55,6 +55,10 @@ public:
     void HandleVolumeBarMsg();
     void HandleTransposeBarMsg();
     void CheckClicked(TSongCheck& box);
+    /// Shows the song's title, tempo, volume and transposition (again).
+    void ShowSong();
+    /// PM_CHANGESONG: an Undo or Redo changed them.
+    void PMChangeSong();
 
     TSeqWindow* Parent;
     TSongCheck* MetroCheck;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "editors/history/song_edit.h"
 #include "editors/tracks/list_dialog.h"
 #include "editors/tracks/track_window.h"
 #include "frame/engine_link.h"
@@ -36,6 +37,10 @@ void TTrackWindow::Update()
     if (!e->IsChanged()) return;
     if (e->MyYNumber >= s->GetTracksNum()) return;
     updating_ = true;
+    // One step of the history: a cell may change other tracks on its channel and the
+    // channel's program.
+    TSongEdit edit(*Parent);
+    edit.AllTrackProperties().Settings();
     std::string text = e->GetText();
     if (static_cast<int>(text.size()) > e->MyLength - 1) text.resize(static_cast<size_t>(e->MyLength - 1));
     switch (e->MyXNumber) {

@@ -235,13 +235,13 @@ void TTrackWindow::PMChangeTrack(TMessage& m)
     } else if (m.WParam == CHANGETRACK_INSERTED) {
         if (nTracks >= kMaxRows || d > nTracks || d >= s->GetTracksNum()) return;
         CloseEditBox();
-        TTrack* t = s->GetTrack(d);
-        // A new empty track (Append, Insert) takes channel 2; a recorded one keeps its own.
-        if (t && t->GetBarsNum() == 0 && !t->GetCtrl()) t->SetChannel(2);
         MakeRow(nTracks);
         Scroller()->SetRange(0, nTracks);
         ++nTracks;
         for (int r = d; r < nTracks; ++r) FillRow(r);
         FillBoxes();
+    } else if (m.WParam == CHANGETRACK_CHANGED) {
+        // Its properties were put back (Undo, Redo): the row shows them again.
+        if (d < nTracks && d < s->GetTracksNum()) FillRow(d);
     }
 }
