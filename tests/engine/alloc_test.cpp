@@ -40,6 +40,25 @@ void* operator new[](std::size_t size)
 {
     return operator new(size);
 }
+// The nothrow forms too (std::stable_sort's buffer uses them): every block this program frees
+// comes from malloc, or AddressSanitizer reports a new/free mismatch.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    Count();
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 void operator delete(void* p) noexcept
 {
     std::free(p);
