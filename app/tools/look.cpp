@@ -2,8 +2,9 @@
 // song open, the listing window, the song playing from the tape panel; after `seconds` the
 // screen is saved as OUT.png. Further words open more windows: "help" the help viewer,
 // "tracks", "song" and "mixer" the editor windows, "filemenu" the File menu held open (with the
-// recent files of $XDG_CONFIG_HOME/zelmora/recent-files).
-// Usage: zelmora_look FILE OUT.png [seconds] [help] [tracks] [song] [mixer] [filemenu]
+// recent files of $XDG_CONFIG_HOME/zelmora/recent-files), "barsmenu" the Bars menu (with Undo
+// and Redo).
+// Usage: zelmora_look FILE OUT.png [seconds] [help] [tracks] [song] [mixer] [filemenu] [barsmenu]
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPixmap>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "newres.h"
 #include "frame/paths.h"
@@ -60,10 +62,10 @@ int main(int argc, char** argv)
         if (asked("song")) w->DispatchCommand(CM_DISPLAYSONG);
         if (asked("mixer")) w->DispatchCommand(CM_CONTROLMIXER);
         if (help) w->DispatchCommand(CM_HELPINDEX);
-        if (asked("filemenu")) {
-            auto* bar = qobject_cast<QMenuBar*>(w->GetMenu().Qt());
-            if (bar) bar->setActiveAction(bar->actions().at(MENU_FILE));
-        }
+        for (const auto& [word, menu] : {std::pair{"filemenu", MENU_FILE}, {"barsmenu", MENU_BARS}})
+            if (asked(word))
+                if (auto* bar = qobject_cast<QMenuBar*>(w->GetMenu().Qt()))
+                    bar->setActiveAction(bar->actions().at(menu));
     });
     QTimer::singleShot(800 + ms, [&] {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(out));
