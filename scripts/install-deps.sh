@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 xvfb xauth
   midicsv planetblupi-music-midi fonts-dejavu-core
-  python3-mido
+  python3-mido libportsmf-dev
   desktop-file-utils librsvg2-bin
 )
 

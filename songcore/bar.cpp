@@ -3,11 +3,17 @@
 
 #include "songcore/track.h"
 
+#include "block_pool.h"
+
 TBar::TBar(TTrack* track, TBar* prev, TBar* next)
     : TLink(prev, next), epFirst(nullptr), epLast(nullptr), elpUnfinished(nullptr), elpLast(nullptr),
       elpCtrl(nullptr), tpTrack(track)
 {
 }
+
+void* TBar::operator new(std::size_t size) { return songcore_pool::Allocate(size); }
+
+void TBar::operator delete(void* block, std::size_t size) noexcept { songcore_pool::Release(block, size); }
 
 TBar::~TBar()
 {

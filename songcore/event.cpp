@@ -2,6 +2,8 @@
 
 #include "songcore/bar.h"
 
+#include "block_pool.h"
+
 TEvent::~TEvent() = default;
 
 Ticks TEvent::SetRealStart(Ticks base)
@@ -77,3 +79,11 @@ void DeleteEventList(TEventList* head)
         head = next;
     }
 }
+
+void* TEvent::operator new(std::size_t size) { return songcore_pool::Allocate(size); }
+
+void TEvent::operator delete(void* block, std::size_t size) noexcept { songcore_pool::Release(block, size); }
+
+void* TEventList::operator new(std::size_t size) { return songcore_pool::Allocate(size); }
+
+void TEventList::operator delete(void* block, std::size_t size) noexcept { songcore_pool::Release(block, size); }

@@ -9,6 +9,9 @@ public:
     /// Empties the bar; the caller has already unlinked it from its track.
     ~TBar();
     TBar(const TBar&) = delete;
+    /// Objects of the song model come from its block pool, not from a heap block each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
     TBar& operator=(const TBar&) = delete;
 
     TBar* Next() const { return static_cast<TBar*>(lpNext); }

@@ -1,6 +1,9 @@
 #pragma once
 // Timed items held in bars (notes and controller messages), the track start marker, the
 // "never" sentinel, and the pointer-list node that refers to events without owning them.
+#include <cstddef>
+#include <cstdint>
+
 #include "songcore/link.h"
 
 class TBar;
@@ -16,8 +19,11 @@ constexpr int InitTrack = 3;
 
 class SONGCORE_API TEvent : public TLink {
 public:
-    explicit TEvent(Ticks start) : nStart(start), bpBar(nullptr), nRealStart(0) {}
+    explicit TEvent(Ticks start) : nStart(start), nRealStart(0), bpBar(nullptr) {}
     virtual ~TEvent();
+    /// Objects of the song model come from its block pool, not from a heap block each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     TEvent* Next() const { return static_cast<TEvent*>(lpNext); }
     TEvent* Prev() const { return static_cast<TEvent*>(lpPrev); }
@@ -50,15 +56,17 @@ public:
     /// Sends the event to the playing song's output (nothing for a plain event). Timer step.
     virtual void PlayOn();
 
+    // The two tick fields side by side: no padding between the links and the bar pointer.
     Ticks nStart;
-    TBar* bpBar;
     Ticks nRealStart;
+    TBar* bpBar;
 };
 
 class SONGCORE_API TNote : public TEvent {
 public:
     TNote(Ticks start, Ticks duration, int pitch, int velocity)
-        : TEvent(start), nDuration(duration), nPitch(pitch), nVelocity(velocity), nRealEnd(0), nTranspose(0) {}
+        : TEvent(start), nDuration(duration), nRealEnd(0), nPitch(static_cast<std::int16_t>(pitch)),
+          nVelocity(static_cast<std::int16_t>(velocity)), nTranspose(0) {}
 
     int GetPitch() const { return nPitch; }
     int GetVelocity() const { return nVelocity; }
@@ -110,12 +118,13 @@ public:
     // may read them from a PM_NOTE payload. The real times, nTranspose and nChannelOn belong to
     // the timer step: it rewrites them at every repetition of a looping track, so the program
     // never reads them from a PM_NOTE payload (the bar comes in the message's wParam).
+    // The small fields are 16 bits wide: a song of millions of notes holds one TNote per note.
     Ticks nDuration;
-    int nPitch;
-    int nVelocity;
     Ticks nRealEnd;
-    int nTranspose;
-    int nChannelOn = 0; ///< the channel (1 .. 16) the note was switched on with; 0: never on
+    std::int16_t nPitch;
+    std::int16_t nVelocity;
+    std::int16_t nTranspose;
+    std::int16_t nChannelOn = 0; ///< the channel (1 .. 16) the note was switched on with; 0: never on
 };
 
 /// Any channel message other than note on/off. d1 is the status byte with channel bits zero.
@@ -169,6 +178,9 @@ class SONGCORE_API TEventList : public TLink {
 public:
     explicit TEventList(TEvent* event, TEventList* prev = nullptr, TEventList* next = nullptr)
         : TLink(prev, next), epEvent(event) {}
+    /// Objects of the song model come from its block pool, not from a heap block each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     TEventList* Next() const { return static_cast<TEventList*>(lpNext); }
     TEventList* Prev() const { return static_cast<TEventList*>(lpPrev); }
