@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <new>
 #include <sys/mman.h>
 #include <vector>
@@ -60,6 +62,21 @@ void* MapHuge()
     return slab;
 }
 
+// The pool's lock: one atomic exchange to take it and a store to give it back. It is held for a
+// few instructions, by one thread in practice (see block_pool.h), so a waiter only yields.
+class TSpinLock {
+public:
+    void lock()
+    {
+        while (held_.exchange(true, std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 void FreeSlab(const TSlab& slab)
 {
     if (slab.bytes >= kHugeSlab)
@@ -72,7 +89,7 @@ class TPool {
 public:
     void* Allocate(std::size_t size)
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<TSpinLock> hold(lock_);
         TSizeClass& c = classes_[Index(size)];
         void* block = nullptr;
         if (c.free) {
@@ -91,7 +108,7 @@ public:
 
     void Release(void* block, std::size_t size)
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<TSpinLock> hold(lock_);
         TSizeClass& c = classes_[Index(size)];
         if (--c.live == 0) {
             // Every block of this size is back: keep the first slab, empty, for the next song.
@@ -110,13 +127,13 @@ public:
 
     std::size_t Live(std::size_t size)
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<TSpinLock> hold(lock_);
         return classes_[Index(size)].live;
     }
 
     std::size_t Slabs(std::size_t size)
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const std::lock_guard<TSpinLock> hold(lock_);
         std::size_t bytes = 0;
         for (const TSlab& s : classes_[Index(size)].slabs)
             bytes += s.bytes;
@@ -140,7 +157,7 @@ private:
         c.end = c.bump + bytes;
     }
 
-    std::mutex lock_;
+    TSpinLock lock_;
     std::array<TSizeClass, kLargest / kGrain> classes_;
 };
 

@@ -137,7 +137,18 @@ private:
     // length quantity holds is bridged by empty meta events written first.
     std::uint32_t DeltaTo(Ticks t);
 
-    int GetByte(std::FILE* in);
+    // Every byte of a file goes through here: inline, so a large file's read is not a call
+    // per byte. Keeps the position and notes the end of the file.
+    int GetByte(std::FILE* in)
+    {
+        const int c = getc_unlocked(in);
+        if (c == EOF) {
+            InEnded = true;
+            return EOF;
+        }
+        ++InPos;
+        return c;
+    }
     void SeekIn(std::int64_t pos);
     void ApplyDivision(int division, TListBox* list);
     void ReadChunks(TReadState& s, int chunks);

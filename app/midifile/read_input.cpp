@@ -1,21 +1,10 @@
 // The reader's input routines: bytes, big-endian numbers, variable-length quantities, texts.
-// Every byte goes through GetByte, which keeps the position and notes the end of the file.
+// Every byte goes through GetByte (inline in midifile_io.h).
 #include <cstdio>
 
 #include "midifile/midifile_io.h"
 
 TMidiFileIO::~TMidiFileIO() = default;
-
-int TMidiFileIO::GetByte(std::FILE* in)
-{
-    const int c = getc_unlocked(in);
-    if (c == EOF) {
-        InEnded = true;
-        return EOF;
-    }
-    ++InPos;
-    return c;
-}
 
 void TMidiFileIO::SeekIn(std::int64_t pos)
 {
