@@ -41,6 +41,7 @@ struct TSizeClass {
     char* bump = nullptr;
     char* end = nullptr;
     std::vector<TSlab> slabs;
+    std::size_t inUse = 0; ///< slabs[0 .. inUse) hold blocks; the rest wait, empty, to be used again
     std::size_t live = 0;
 };
 
@@ -111,13 +112,16 @@ public:
         const std::lock_guard<TSpinLock> hold(lock_);
         TSizeClass& c = classes_[Index(size)];
         if (--c.live == 0) {
-            // Every block of this size is back: keep the first slab, empty, for the next song.
-            for (std::size_t i = 1; i < c.slabs.size(); ++i)
-                FreeSlab(c.slabs[i]);
-            c.slabs.resize(1);
+            // Every block of this size is back. The huge slabs go back to the system; the smaller
+            // ones (2 MiB in all) stay, empty, so that opening one song after another does not
+            // fault in fresh pages every time.
+            while (!c.slabs.empty() && c.slabs.back().bytes >= kHugeSlab) {
+                FreeSlab(c.slabs.back());
+                c.slabs.pop_back();
+            }
             c.free = nullptr;
-            c.bump = static_cast<char*>(c.slabs[0].memory);
-            c.end = c.bump + c.slabs[0].bytes;
+            c.inUse = 0;
+            c.bump = c.end = nullptr;
             return;
         }
         auto* node = static_cast<TFreeBlock*>(block);
@@ -125,36 +129,26 @@ public:
         c.free = node;
     }
 
-    std::size_t Live(std::size_t size)
-    {
-        const std::lock_guard<TSpinLock> hold(lock_);
-        return classes_[Index(size)].live;
-    }
-
-    std::size_t Slabs(std::size_t size)
-    {
-        const std::lock_guard<TSpinLock> hold(lock_);
-        std::size_t bytes = 0;
-        for (const TSlab& s : classes_[Index(size)].slabs)
-            bytes += s.bytes;
-        return bytes;
-    }
-
 private:
     static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
     static std::size_t Index(std::size_t size) { return Rounded(size) / kGrain - 1; }
 
     // A new slab, each twice the size of the one before up to kHugeSlab.
+    // The next slab: a kept empty one, or a new one twice the size of the one before, up to
+    // kHugeSlab.
     static void Grow(TSizeClass& c)
     {
-        const std::size_t bytes = c.slabs.empty() ? kFirstSlab : std::min(c.slabs.back().bytes * 2, kHugeSlab);
-        c.slabs.reserve(c.slabs.size() + 1); // the slab below is never lost to a failed push_back
-        void* memory = bytes >= kHugeSlab ? MapHuge() : std::malloc(bytes);
-        if (memory == nullptr)
-            throw std::bad_alloc();
-        c.slabs.push_back(TSlab{memory, bytes});
-        c.bump = static_cast<char*>(memory);
-        c.end = c.bump + bytes;
+        if (c.inUse == c.slabs.size()) {
+            const std::size_t bytes = c.slabs.empty() ? kFirstSlab : std::min(c.slabs.back().bytes * 2, kHugeSlab);
+            c.slabs.reserve(c.slabs.size() + 1); // the slab below is never lost to a failed push_back
+            void* memory = bytes >= kHugeSlab ? MapHuge() : std::malloc(bytes);
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            c.slabs.push_back(TSlab{memory, bytes});
+        }
+        const TSlab& slab = c.slabs[c.inUse++];
+        c.bump = static_cast<char*>(slab.memory);
+        c.end = c.bump + slab.bytes;
     }
 
     TSpinLock lock_;
@@ -188,9 +182,5 @@ void Release(void* block, std::size_t size) noexcept
     }
     Pool().Release(block, size);
 }
-
-std::size_t LiveBlocks(std::size_t size) { return kPooled && size <= kLargest && size > 0 ? Pool().Live(size) : 0; }
-
-std::size_t SlabBytes(std::size_t size) { return kPooled && size <= kLargest && size > 0 ? Pool().Slabs(size) : 0; }
 
 } // namespace songcore_pool

@@ -5,8 +5,9 @@
 //
 // One pool serves the process. Its lock is taken only by the user-interface thread and tests:
 // the engine's timer step and the MIDI input callback never create or delete model objects.
-// When the last block of one size is given back, that size's slabs are returned to the system
-// (all but the first, smallest one), so closing a large song gives its memory back.
+// When the last block of one size is given back, that size's huge slabs are returned to the
+// system (the smaller ones, 2 MiB in all, are kept for the next song), so closing a large song
+// gives its memory back.
 //
 // Under AddressSanitizer every block is an ordinary heap block of its own, so that the
 // sanitizer sees every use after free and every leak of a model object.
@@ -18,10 +19,5 @@ namespace songcore_pool {
 void* Allocate(std::size_t size);
 /// Gives back a block Allocate(size) returned, with the same size; null is ignored.
 void Release(void* block, std::size_t size) noexcept;
-
-/// Blocks of size handed out and not yet given back (for tests).
-std::size_t LiveBlocks(std::size_t size);
-/// Bytes of slabs the pool holds for blocks of size (for tests).
-std::size_t SlabBytes(std::size_t size);
 
 } // namespace songcore_pool
