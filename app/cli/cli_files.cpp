@@ -1,4 +1,4 @@
-// --listing FILE: the reader's listing lines on standard output, exit status the reader's code.
+// --listing FILE: the reader's listing lines on standard output as they are read, exit status the reader's code.
 // --convert IN OUT: reads IN and writes OUT; exit status the reader's code, else the writer's.
 #include <cstdio>
 
@@ -10,11 +10,11 @@
 int CliListing(const TCliArgs& args)
 {
     TSong song(0);
-    TStringListBox list;
+    // Each line goes out as the reader gives it: none is kept.
+    TStreamListBox list(stdout);
     const int code = CliReadSong(args.words[0], song, &list);
-    for (const std::string& line : list.Lines())
-        std::printf("%s\n", line.c_str());
-    return std::fflush(stdout) == 0 || code != 0 ? code : cli_exit::kIoError;
+    const bool written = std::fflush(stdout) == 0 && list.Good() && !std::ferror(stdout);
+    return written || code != 0 ? code : cli_exit::kIoError;
 }
 
 int CliConvert(const TCliArgs& args)

@@ -30,9 +30,8 @@ void CliError(const std::string& text)
 
 int CliReadSong(const std::string& path, TSong& song, TListBox* list)
 {
-    TStringListBox scratch;
     TCliFileIO io(&song);
-    const int code = io.ReadFile(path.c_str(), 0, list ? list : &scratch);
+    const int code = io.ReadFile(path.c_str(), 0, list);
     switch (code) {
     case TMidiFileIO::kOk: break;
     case TMidiFileIO::kCannotOpen: CliError(path + ": " + OpenProblem(path)); break;

@@ -132,7 +132,9 @@ void TSeqWindow::ReadSong()
         TWaitCursor wait;
         ClearListing();
         spSong = new TSong(Handle());
-        code = ReadFile(FileName.c_str(), Handle(), ViewMidiWindow ? ViewMidiWindow->ListBox : nullptr);
+        code = ReadFile(FileName.c_str(), Handle(), ViewMidiWindow ? &ViewMidiWindow->Lines : nullptr);
+        // The reader filled the listing's store directly: the list takes all its lines at once.
+        if (ViewMidiWindow) ViewMidiWindow->ListBox->LinesChanged();
         StoreFileName(*spSong, FileName);
     }
     spSong->ClearFileModify();

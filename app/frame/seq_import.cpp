@@ -16,12 +16,14 @@ int OfferFormat0Split(TSeqWindow& w, int code)
         return code;
 
     TWaitCursor wait;
-    TListBoxControl* list = w.ViewMidiWindow ? w.ViewMidiWindow->ListBox : nullptr;
+    TVirtualListControl* list = w.ViewMidiWindow ? w.ViewMidiWindow->ListBox : nullptr;
     if (list)
         list->ClearList();
     delete w.spSong;
     w.spSong = new TSong(w.Handle());
-    const int split = w.ReadFormat0(w.FileName.c_str(), list);
+    const int split = w.ReadFormat0(w.FileName.c_str(), list ? &w.ViewMidiWindow->Lines : nullptr);
+    if (list)
+        list->LinesChanged();
     std::snprintf(w.spSong->acFileName, sizeof w.spSong->acFileName, "%s", w.FileName.c_str());
     w.spSong->ClearFileModify();
     return split;

@@ -2,14 +2,18 @@
 
 #include "newres.h"
 
+namespace {
+// The list's first size; WM_SIZE makes it fill the client area.
+constexpr int kFirstSize = 300;
+}  // namespace
+
 TListingWindow::TListingWindow(TWindow* parent, const std::string& title) : TWindow(parent, title)
 {
     Attr.Style = Style::Child | Style::Visible | Style::ClipSiblings | Style::Overlapped;
     Attr.X = 50;
     Attr.Y = 50;
-    Attr.W = 300;
-    Attr.H = 300;
-    ListBox = new TListBoxControl(this, IDC_LISTBOX, 0, 0, 300, 300);
+    Attr.W = kFirstSize;
+    Attr.H = kFirstSize;
     SetHideOnClose(true);
 }
 
@@ -22,5 +26,17 @@ const TMessageMap& TListingWindow::MessageMap() const
 void TListingWindow::WMSize(TMessage& m)
 {
     DefWndProc(m);
-    ListBox->MoveWindow(0, 0, m.X, m.Y);
+    if (List) List->MoveWindow(0, 0, m.X, m.Y);
+}
+
+TViewMidiWindow::TViewMidiWindow(TWindow* parent, const std::string& title) : TListingWindow(parent, title)
+{
+    ListBox = new TVirtualListControl(this, IDC_LISTBOX, Lines, 0, 0, kFirstSize, kFirstSize);
+    List = ListBox;
+}
+
+TPrintAllWindow::TPrintAllWindow(TWindow* parent, const std::string& title) : TListingWindow(parent, title)
+{
+    ListBox = new TListBoxControl(this, IDC_LISTBOX, 0, 0, kFirstSize, kFirstSize);
+    List = ListBox;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "midifile/list_line.h"
+#include "midifile/listing_records.h"
 #include "midifile/midifile_io.h"
 #include "midifile/read_state.h"
 
@@ -21,7 +22,27 @@ bool Building(const TReadState& s)
     return !s.Dry && !s.TrackCut && s.tpCurrent;
 }
 
+// A frequent line of the event at delta with up to three bytes.
+void ListEvent(TReadState& s, TListingKind kind, long delta, int status = 0, int d1 = 0, int d2 = 0)
+{
+    ListEvent(s, TListingEvent{kind, static_cast<std::uint32_t>(delta), static_cast<std::uint8_t>(status),
+                               static_cast<std::uint8_t>(d1), static_cast<std::uint8_t>(d2)});
+}
+
 } // namespace
+
+void ListEvent(TReadState& s, const TListingEvent& e)
+{
+    if (s.Dry)
+        return;
+    if (s.Records) {
+        s.Records->Append(e);
+    } else if (s.List) {
+        TListLine line;
+        FormatListingEvent(line, e);
+        s.List->AddString(line.Str());
+    }
+}
 
 void TMidiFileIO::ReadEvents(TReadState& s)
 {
@@ -62,8 +83,7 @@ void TMidiFileIO::ReadEvents(TReadState& s)
             // System common and real-time messages have no place in a file: one byte dropped.
             if (Building(s)) {
                 MoveClock(s, s.nDelta);
-                TListLine line;
-                Add(s, line.Dec(s.nDelta).Text(" SYSTEM MESSAGE ").Hex(c).Text("-IGNORE"));
+                ListEvent(s, TListingKind::SystemMessage, s.nDelta, c);
             }
         } else if (c >= 0x80) {
             s.RunStatus = c;
@@ -77,8 +97,7 @@ void TMidiFileIO::ReadEvents(TReadState& s)
             // A data byte before any status byte in this chunk: nothing to run on.
             if (Building(s)) {
                 MoveClock(s, s.nDelta);
-                TListLine line;
-                Add(s, line.Dec(s.nDelta).Text(" DATA BYTE WITHOUT STATUS-IGNORE : ").Hex(c));
+                ListEvent(s, TListingKind::DataByteWithoutStatus, s.nDelta, c);
             }
         } else {
             const int d2 = s.TwoDataBytes ? GetByte(InFile) : 0;
@@ -223,11 +242,10 @@ void TMidiFileIO::ReadChannel(TReadState& s, int status, int d1, int d2)
 {
     if (!Building(s))
         return;
-    TListLine line;
     if (d1 > 0x7F || d2 > 0x7F) {
         // A status byte where a data byte belongs: the message cannot be trusted.
         MoveClock(s, s.nDelta);
-        Add(s, line.Dec(s.nDelta).Text(" BAD DATA BYTE-IGNORE : ").Hex(status).Text(" ").Hex(d1).Text(" ").Hex(d2));
+        ListEvent(s, TListingKind::BadDataByte, s.nDelta, status, d1, d2);
         return;
     }
     if (!Charge(s, s.nDelta))
@@ -242,7 +260,7 @@ void TMidiFileIO::ReadChannel(TReadState& s, int status, int d1, int d2)
     } else if (type == 0x90) {
         NoteOn(s, status, d1, d2);
     } else {
-        Add(s, line.Dec(s.nDelta).Text(" Midi Event : ").Hex(unsigned(status) + unsigned(d1) * 0x100 + unsigned(d2) * 0x10000, 6));
+        ListEvent(s, TListingKind::MidiEvent, s.nDelta, status, d1, d2);
         s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(type), static_cast<unsigned char>(d1),
                                 static_cast<unsigned char>(d2));
     }
@@ -250,25 +268,21 @@ void TMidiFileIO::ReadChannel(TReadState& s, int status, int d1, int d2)
 
 void TMidiFileIO::NoteOff(TReadState& s, int status, int pitch, int velocity)
 {
-    TListLine line;
     if (TNote* note = s.Table[pitch]) {
         s.tpCurrent->InsertNoteOff(s.nDelta, note);
         s.Table[pitch] = nullptr;
         --s.nSounding;
     } else {
-        Add(s, line.Dec(s.nDelta).Text(" NOTE OFF MISSING NOTE ON-IGNORE"));
+        ListEvent(s, TListingKind::NoteOffMissingOn, s.nDelta);
         s.tpCurrent->Advance(s.nDelta);
-        line = TListLine();
     }
-    Add(s, line.Dec(s.nDelta).Text(" Note Off : ").Hex(status).Text(" ").Hex(pitch).Text(" ").Hex(velocity));
+    ListEvent(s, TListingKind::NoteOff, s.nDelta, status, pitch, velocity);
 }
 
 void TMidiFileIO::NoteOn(TReadState& s, int status, int pitch, int velocity)
 {
-    TListLine line;
     if (TNote* sounding = s.Table[pitch]) {
-        Add(s, line.Dec(s.nDelta).Text(" NOTE ON MISSING NOTE OFF"));
-        line = TListLine();
+        ListEvent(s, TListingKind::NoteOnMissingOff, s.nDelta);
         s.tpCurrent->InsertNoteOff(s.nDelta, sounding);
         s.Table[pitch] = nullptr;
         --s.nSounding;
@@ -278,7 +292,7 @@ void TMidiFileIO::NoteOn(TReadState& s, int status, int pitch, int velocity)
         s.Table[pitch] = note;
         ++s.nSounding;
     }
-    Add(s, line.Dec(s.nDelta).Text(" Note On : ").Hex(status).Text(" ").Hex(pitch).Text(" ").Hex(velocity));
+    ListEvent(s, TListingKind::NoteOn, s.nDelta, status, pitch, velocity);
 }
 
 bool TMidiFileIO::Charge(TReadState& s, long delta)

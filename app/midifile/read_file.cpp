@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 
 #include "midifile/list_line.h"
+#include "midifile/listing_records.h"
 #include "midifile/midifile_io.h"
 #include "midifile/read_state.h"
 
 namespace {
-
-constexpr const char* kPlusLine = "+++++++++++++++++++++++++++++++++++++";
 
 void Add(TReadState& s, const char* text)
 {
@@ -53,6 +52,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     TSong* song = Song();
     TReadState s;
     s.List = ListBox;
+    s.Records = dynamic_cast<TListingRecords*>(ListBox);
     int code = kOk;
     if (!FindString(InFile, "MThd")) {
         Add(s, "Input file lacks header chunk, can't read it");
@@ -147,9 +147,9 @@ void TMidiFileIO::ReadChunks(TReadState& s, int chunks)
             SkipBytes(static_cast<long>(length), InFile);
             continue;
         }
-        Add(s, kPlusLine);
-        Add(s, " NEW TRACK");
-        Add(s, kPlusLine);
+        ListEvent(s, {TListingKind::PlusLine});
+        ListEvent(s, {TListingKind::NewTrack});
+        ListEvent(s, {TListingKind::PlusLine});
         s.FirstEvent = true;
         s.EndOfTrack = false;
         s.ChunkTime = 0;

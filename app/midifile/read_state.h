@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "core/listbox.h"
+#include "midifile/listing_kind.h"
 #include "songcore/songcore.h"
+
+class TListingRecords;
 
 struct TReadState {
     TListBox* List = nullptr;
+    TListingRecords* Records = nullptr; ///< List itself when it keeps compact records, else null
     bool Dry = false;             ///< the first pass: parse only, no listing, no model
 
     TTrack* tpCurrent = nullptr;  ///< the track being built, null before the first MTrk chunk
@@ -34,3 +38,7 @@ struct TReadState {
     int FinalMeter = 0;           ///< first pass: the last usable meter found, 0 for none
     int ListedMeter = 0;          ///< second pass: the meter as the song would have it here
 };
+
+/// Lists a frequent line: as a record when the list keeps records, else formatted and added as
+/// text. Nothing in the dry pass.
+void ListEvent(TReadState& s, const TListingEvent& e);
