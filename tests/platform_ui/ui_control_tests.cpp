@@ -1,6 +1,8 @@
 // Controls: edit field (limit, modified flag, undo, selection, key and focus messages), scroll
 // bar notifications from real clicks and drags, list box, check box, static text limit.
 #include <QLineEdit>
+#include <algorithm>
+#include <QListView>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -10,6 +12,7 @@
 #include "ui/listbox.h"
 #include "ui/scrollbar.h"
 #include "ui/static.h"
+#include "ui/virtual_list.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -66,6 +69,16 @@ public:
 
 private:
     std::vector<std::string>& log_;
+};
+
+// Lines made up when asked for: "row N". Only AddString and Clear change their number.
+class TMadeUpLines : public TListLines {
+public:
+    int AddString(const char*) override { return rows++; }
+    int Count() const override { return rows; }
+    std::string Line(int index) const override { return index >= 0 && index < rows ? "row " + std::to_string(index) : ""; }
+    void Clear() override { rows = 0; }
+    int rows = 0;
 };
 
 QRect SubControl(QScrollBar* bar, QStyle::SubControl sc)
@@ -212,6 +225,53 @@ private slots:
         list->ClearList();
         QCOMPARE(list->GetCount(), 0);
         QCOMPARE(list->GetSelIndex(), -1);
+    }
+
+    void virtualListShowsMillionsOfLinesAndNotifiesLikeAListBox()
+    {
+        TMadeUpLines lines;
+        lines.rows = 2;
+        auto* list = new TVirtualListControl(panel_, 707, lines, 10, 10, 200, 120);
+        TListBox& core = *list;
+        QCOMPARE(core.AddString("ignored text"), 2);  // before creation: goes to the lines
+        QVERIFY(list->Create());
+        auto* view = qobject_cast<QListView*>(list->Widget());
+        QVERIFY(view);
+        QCOMPARE(view->model()->rowCount(), 3);
+        QCOMPARE(list->AddString("x"), 3);  // through the control: shown at once
+        QCOMPARE(view->model()->rowCount(), 4);
+        QCOMPARE(list->GetString(3), std::string("row 3"));
+
+        // Lines the owner appended directly appear when the control is told, all at once.
+        lines.rows = 5000000;
+        QCOMPARE(view->model()->rowCount(), 4);
+        list->LinesChanged();
+        QCOMPARE(view->model()->rowCount(), 5000000);
+        QCOMPARE(list->GetCount(), 5000000);
+
+        // A click selects and notifies, a double click notifies, End goes to the last line.
+        const QModelIndex second = view->model()->index(1, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
+        QCOMPARE(list->GetSelIndex(), 1);
+        QCOMPARE(list->GetSelString(), std::string("row 1"));
+        QCOMPARE(log_, (std::vector<std::string>{"list:" + std::to_string(LBN_SELCHANGE)}));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
+        QVERIFY(std::find(log_.begin(), log_.end(), "list:" + std::to_string(LBN_DBLCLK)) != log_.end());
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(list->GetSelIndex(), 4999999);
+        QCOMPARE(view->model()->data(view->currentIndex()).toString(), QString("row 4999999"));
+        const QModelIndex last = view->model()->index(4999999, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(view->viewport()->rect().contains(view->visualRect(last)), 20000);
+        QCOMPARE(view->indexAt(view->visualRect(last).center()), last);
+
+        list->SetSelIndex(10);
+        QCOMPARE(list->GetSelString(), std::string("row 10"));
+        QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->model()->index(10, 0))));
+        list->ClearList();
+        QCOMPARE(lines.rows, 0);
+        QCOMPARE(view->model()->rowCount(), 0);
+        QCOMPARE(list->GetSelIndex(), -1);
+        QCOMPARE(list->GetString(0), std::string());
     }
 
     void checkBoxTogglesItselfAndStaticCutsItsText()
