@@ -1,7 +1,8 @@
 #include "ui/virtual_list.h"
 
 #include <QAbstractListModel>
-#include <QListView>
+
+#include "rows_view.h"
 
 // The rows of the view: as many as the lines it was last told of, each formatted by the
 // lines' owner when the view asks for it (only rows in view are asked for).
@@ -46,7 +47,9 @@ private:
 };
 
 namespace {
-QListView* View(const TWindow* w) { return static_cast<QListView*>(w->Widget()); }
+
+TRowsView* View(const TWindow* w) { return static_cast<TRowsView*>(w->Widget()); }
+
 }  // namespace
 
 TVirtualListControl::TVirtualListControl(TWindow* parent, int id, TListLines& lines, int x, int y, int w, int h)
@@ -59,17 +62,13 @@ TVirtualListControl::~TVirtualListControl() = default;
 
 QWidget* TVirtualListControl::CreateWidget(QWidget* parent)
 {
-    auto* view = new QListView(parent);
+    auto* view = new TRowsView(parent);
     model_ = new TModel(lines_, view);
     view->setModel(model_);
-    view->setUniformItemSizes(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (pendingSel_ >= 0 && pendingSel_ < lines_.Count()) view->setCurrentIndex(model_->index(pendingSel_));
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
                      [this] { Notify(LBN_SELCHANGE); });
-    QObject::connect(view, &QListView::doubleClicked, view, [this] { Notify(LBN_DBLCLK); });
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [this] { Notify(LBN_DBLCLK); });
     Watch(view->viewport());
     return view;
 }
@@ -100,7 +99,7 @@ std::string TVirtualListControl::GetString(int index) const { return lines_.Line
 int TVirtualListControl::GetSelIndex() const
 {
     if (!IsCreated()) return pendingSel_;
-    const QListView* v = View(this);
+    const TRowsView* v = View(this);
     return v->selectionModel()->hasSelection() ? v->currentIndex().row() : -1;
 }
 
@@ -108,7 +107,7 @@ void TVirtualListControl::SetSelIndex(int index)
 {
     pendingSel_ = index;
     if (!IsCreated()) return;
-    QListView* v = View(this);
+    TRowsView* v = View(this);
     if (index < 0 || index >= model_->rowCount({})) {
         v->clearSelection();
         return;

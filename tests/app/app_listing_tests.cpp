@@ -2,7 +2,7 @@
 // listing window showing every line the reader gives (the same text as the string listing),
 // a click selecting a line, End going to the last line and Home back; a second, smaller file
 // replacing the rows.
-#include <QListView>
+#include <QAbstractItemView>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,13 +31,13 @@ std::vector<std::string> StringListing(const std::string& path)
     return list.Lines();
 }
 
-QString RowText(QListView* view, int row) { return view->model()->data(view->model()->index(row, 0)).toString(); }
+QString RowText(QAbstractItemView* view, int row) { return view->model()->data(view->model()->index(row, 0)).toString(); }
 
 // The first row in view.
-int TopRow(QListView* view) { return view->indexAt(view->viewport()->rect().topLeft() + QPoint(2, 2)).row(); }
+int TopRow(QAbstractItemView* view) { return view->indexAt(view->viewport()->rect().topLeft() + QPoint(2, 2)).row(); }
 
 // Row is wholly in view.
-bool InView(QListView* view, int row)
+bool InView(QAbstractItemView* view, int row)
 {
     return view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0)));
 }
@@ -78,7 +78,7 @@ private slots:
         TViewMidiWindow* v = w_->ViewMidiWindow;
         QVERIFY(v->IsVisible());
         v->MoveWindow(10, 10, 420, 300);
-        auto* view = qobject_cast<QListView*>(v->ListBox->Widget());
+        auto* view = qobject_cast<QAbstractItemView*>(v->ListBox->Widget());
         QVERIFY(view);
         QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->viewport()->height() > 100, 10000);
 

@@ -2,7 +2,7 @@
 // bar notifications from real clicks and drags, list box, check box, static text limit.
 #include <QLineEdit>
 #include <algorithm>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -235,7 +235,7 @@ private slots:
         TListBox& core = *list;
         QCOMPARE(core.AddString("ignored text"), 2);  // before creation: goes to the lines
         QVERIFY(list->Create());
-        auto* view = qobject_cast<QListView*>(list->Widget());
+        auto* view = qobject_cast<QAbstractItemView*>(list->Widget());
         QVERIFY(view);
         QCOMPARE(view->model()->rowCount(), 3);
         QCOMPARE(list->AddString("x"), 3);  // through the control: shown at once
@@ -249,20 +249,27 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 5000000);
         QCOMPARE(list->GetCount(), 5000000);
 
-        // A click selects and notifies, a double click notifies, End goes to the last line.
-        const QModelIndex second = view->model()->index(1, 0);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
-        QCOMPARE(list->GetSelIndex(), 1);
-        QCOMPARE(list->GetSelString(), std::string("row 1"));
-        QCOMPARE(log_, (std::vector<std::string>{"list:" + std::to_string(LBN_SELCHANGE)}));
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
-        QVERIFY(std::find(log_.begin(), log_.end(), "list:" + std::to_string(LBN_DBLCLK)) != log_.end());
+        // End goes to the last line at once, before the new rows are laid out; it is shown.
         QTest::keyClick(view, Qt::Key_End);
         QCOMPARE(list->GetSelIndex(), 4999999);
         QCOMPARE(view->model()->data(view->currentIndex()).toString(), QString("row 4999999"));
         const QModelIndex last = view->model()->index(4999999, 0);
         QTRY_VERIFY_WITH_TIMEOUT(view->viewport()->rect().contains(view->visualRect(last)), 20000);
         QCOMPARE(view->indexAt(view->visualRect(last).center()), last);
+        QCOMPARE(log_, (std::vector<std::string>{"list:" + std::to_string(LBN_SELCHANGE)}));
+
+        // Home goes back; a click selects and notifies, a double click notifies.
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(list->GetSelIndex(), 0);
+        const QModelIndex second = view->model()->index(1, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(view->viewport()->rect().contains(view->visualRect(second)), 20000);
+        log_.clear();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
+        QCOMPARE(list->GetSelIndex(), 1);
+        QCOMPARE(list->GetSelString(), std::string("row 1"));
+        QCOMPARE(log_, (std::vector<std::string>{"list:" + std::to_string(LBN_SELCHANGE)}));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
+        QVERIFY(std::find(log_.begin(), log_.end(), "list:" + std::to_string(LBN_DBLCLK)) != log_.end());
 
         list->SetSelIndex(10);
         QCOMPARE(list->GetSelString(), std::string("row 10"));
