@@ -271,6 +271,19 @@ private slots:
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
         QVERIFY(std::find(log_.begin(), log_.end(), "list:" + std::to_string(LBN_DBLCLK)) != log_.end());
 
+        // The scroll bar's thumb dragged from the top to the bottom: the end is in view.
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(0);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 20000);
+        const QPoint from = SubControl(bar, QStyle::SC_ScrollBarSlider).center();
+        const QPoint to(from.x(), SubControl(bar, QStyle::SC_ScrollBarGroove).bottom() + 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, from);
+        QTest::mouseMove(bar, (from + to) / 2);
+        QTest::mouseMove(bar, to);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTRY_VERIFY_WITH_TIMEOUT(view->viewport()->rect().contains(view->visualRect(last)), 20000);
+
         list->SetSelIndex(10);
         QCOMPARE(list->GetSelString(), std::string("row 10"));
         QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->model()->index(10, 0))));
