@@ -149,8 +149,12 @@ int main(int argc, char** argv)
     bool allOk = true;
 
     std::printf("Read + write, whole process, median of %d runs (ours / portsmf; targets: CPU <= 0.5, peak <= 1.0)\n", runs);
-    std::printf("%-28s %5s | %8s %8s %6s | %8s %8s %6s | %9s %9s %6s |\n", "file", "x", "cpu s", "peer", "ratio",
-                "wall s", "peer", "ratio", "peak MB", "peer", "ratio");
+    // The process's own peak with no file read (the libraries it loads), so that a small song's
+    // share of the peak can be seen beside the whole.
+    const auto [base, peerBase] = Compare({ours, huge.string(), out, "0"}, false, {peer, huge.string(), out, "0"}, runs, dir);
+    std::printf("Process baseline (nothing read): peak %.1f MB, portsmf %.1f MB\n", base.rssMb, peerBase.rssMb);
+    std::printf("%-28s %5s | %8s %8s %6s | %8s %8s %6s | %9s %9s %6s | %13s |\n", "file", "x", "cpu s", "peer", "ratio",
+                "wall s", "peer", "ratio", "peak MB", "peer", "ratio", "above base");
     std::vector<std::pair<fs::path, int>> files = {{huge, 1}};
     for (int i = 0; i <= 9; ++i) {
         const fs::path song = "/usr/share/planetblupi/music/music00" + std::to_string(i) + ".mid";
@@ -162,9 +166,10 @@ int main(int argc, char** argv)
         const auto [a, b] = Compare({ours, file.string(), out, x}, false, {peer, file.string(), out, x}, runs, dir);
         allOk = allOk && a.ok && b.ok;
         const double cpuRatio = a.cpu / b.cpu, rssRatio = a.rssMb / b.rssMb;
-        std::printf("%-28s %5d | %8.2f %8.2f %6.2f | %8.2f %8.2f %6.2f | %9.1f %9.1f %6.2f | cpu %s, peak %s%s\n",
+        const double aboveRatio = (a.rssMb - base.rssMb) / std::max(0.1, b.rssMb - peerBase.rssMb);
+        std::printf("%-28s %5d | %8.2f %8.2f %6.2f | %8.2f %8.2f %6.2f | %9.1f %9.1f %6.2f | %13.2f | cpu %s, peak %s%s\n",
                     file.filename().c_str(), repeat, a.cpu, b.cpu, cpuRatio, a.wall, b.wall, a.wall / b.wall,
-                    a.rssMb, b.rssMb, rssRatio, Verdict(cpuRatio <= 0.5), Verdict(rssRatio <= 1.0),
+                    a.rssMb, b.rssMb, rssRatio, aboveRatio, Verdict(cpuRatio <= 0.5), Verdict(rssRatio <= 1.0),
                     a.ok && b.ok ? "" : " (a run failed)");
     }
 
