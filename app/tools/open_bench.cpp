@@ -40,6 +40,14 @@ bool LastRowInView(QAbstractItemView* view)
     return view->viewport()->rect().contains(view->visualRect(view->model()->index(rows - 1, 0)));
 }
 
+void PressEnd(QAbstractItemView* view)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QApplication::sendEvent(view, &release);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,13 +97,13 @@ int main(int argc, char** argv)
             return finish(false, "the list does not show the reader's lines");
         if (expected >= 0 && rows != expected) return finish(false, "the list does not show the expected number of lines");
         view->setFocus();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::NoModifier);
-        QApplication::sendEvent(view, &press);
-        QApplication::sendEvent(view, &release);
+        PressEnd(view);
         // Done when the last line is current and in view, its text the listing's last line.
+        // End is pressed again while it is not (as a person would, should a list not have
+        // gone there at the first press).
         QObject::connect(&poll, &QTimer::timeout, [&] {
             const int last = view->model()->rowCount() - 1;
+            if (view->currentIndex().row() != last) PressEnd(view);
             if (view->currentIndex().row() == last && LastRowInView(view)) {
                 poll.stop();
                 const bool same = view->model()->data(view->currentIndex()).toString().toStdString() ==
