@@ -3,9 +3,12 @@
 // screen is saved as OUT.png. Further words open more windows: "help" the help viewer,
 // "tracks", "song" and "mixer" the editor windows, "filemenu" the File menu held open (with the
 // recent files of $XDG_CONFIG_HOME/zelmora/recent-files), "barsmenu" the Bars menu (with Undo
-// and Redo).
+// and Redo), "listingend" the listing window at its last line (End pressed on it).
 // Usage: zelmora_look FILE OUT.png [seconds] [help] [tracks] [song] [mixer] [filemenu] [barsmenu]
+//        [listingend]
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
@@ -56,6 +59,12 @@ int main(int argc, char** argv)
         if (!asked("tracks") && !asked("song") && !asked("mixer")) {
             w->DispatchCommand(CM_VIEWMIDIFILE);
             w->ViewMidiWindow->MoveWindow(420, 120, 520, 360);
+            if (asked("listingend"))
+                if (QWidget* list = w->ViewMidiWindow->ListBox->Widget()) {
+                    list->setFocus();
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+                    QApplication::sendEvent(list, &press);
+                }
         }
         w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
         if (asked("tracks")) w->DispatchCommand(CM_DISPLAYTRACKS);
