@@ -74,7 +74,14 @@ public:
 
     /// Writes one byte, counting it in NumOfBytesWritten. A failure shows "error writing" once
     /// per save and marks the save failed. Returns the byte, or EOF on failure.
-    int eputc(int byte, std::FILE* out);
+    int eputc(int byte, std::FILE* out)
+    {
+        const int written = putc_unlocked(byte & 0xFF, out);
+        ++NumOfBytesWritten;
+        if (written == EOF)
+            NoteWriteError();
+        return written;
+    }
     /// A value as 4 or 2 bytes, most significant first, to OutFile.
     void Write32bit(std::uint32_t value);
     void Write16bit(unsigned value);

@@ -300,13 +300,18 @@ bool TMidiFileIO::Charge(TReadState& s, long delta)
     if (!Building(s))
         return false;
     const TTrack* track = s.tpCurrent;
-    const std::int64_t length = Song()->BarLength();
     const std::int64_t from = track->GetTime();
     const std::int64_t to = from + delta;
     std::int64_t cost = -1;
-    if (to <= std::numeric_limits<Ticks>::max() && length > 0) {
-        const std::int64_t newBars = to / length + 1 - track->GetBarsNum();
-        cost = (newBars > 0 ? newBars : 0) + std::int64_t(s.nSounding) * (to / length - from / length);
+    if (to <= std::numeric_limits<Ticks>::max() && s.BarLength > 0) {
+        // Every event passes here: 32-bit divisions, and none for the bar lines crossed when
+        // no note sounds.
+        const auto length = static_cast<std::uint32_t>(s.BarLength);
+        const std::int64_t toBar = static_cast<std::uint32_t>(to) / length;
+        const std::int64_t newBars = toBar + 1 - track->GetBarsNum();
+        cost = newBars > 0 ? newBars : 0;
+        if (s.nSounding > 0)
+            cost += std::int64_t(s.nSounding) * (toBar - static_cast<std::uint32_t>(from) / length);
     }
     if (cost < 0 || cost > s.Budget) {
         s.TrackCut = true;

@@ -88,6 +88,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
         song->SetMeterUp(dry.FinalMeter);
 
     s.Budget = BudgetFloor + InSize;
+    s.BarLength = song->BarLength();
     ReadChunks(s, chunks);
     if (s.tpCurrent)
         EndTrack(s, false); // the last track keeps its empty bars

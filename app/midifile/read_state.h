@@ -34,6 +34,8 @@ struct TReadState {
     /// line costs one): a floor plus one per byte of the file, so that a small file cannot
     /// make the reader take memory out of proportion to it.
     std::int64_t Budget = 0;
+    /// The song's bar length, fixed for the pass that builds (the meter is the final one).
+    Ticks BarLength = 0;
 
     int FinalMeter = 0;           ///< first pass: the last usable meter found, 0 for none
     int ListedMeter = 0;          ///< second pass: the meter as the song would have it here

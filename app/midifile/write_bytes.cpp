@@ -13,15 +13,6 @@ void TMidiFileIO::BeginWrite(std::FILE* out)
     bWriteFailed = false;
 }
 
-int TMidiFileIO::eputc(int byte, std::FILE* out)
-{
-    const int written = putc_unlocked(byte & 0xFF, out);
-    ++NumOfBytesWritten;
-    if (written == EOF)
-        NoteWriteError();
-    return written;
-}
-
 void TMidiFileIO::NoteWriteError()
 {
     // One box per save: a full disk would otherwise raise one for every byte.
