@@ -49,3 +49,16 @@ endif()
 if(dyn MATCHES "libQt|librtmidi|libfluidsynth")
   message(SEND_ERROR "libsongcore links a toolkit or device library:\n${dyn}")
 endif()
+
+# FluidSynth is loaded when a synth is made, never linked: a process that does not play does not
+# map it and the fifty libraries it needs.
+execute_process(COMMAND readelf -d ${MM_LIB} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${MM_LIB}")
+endif()
+if(NOT dyn MATCHES "librtmidi")
+  message(FATAL_ERROR "readelf's list of ${MM_LIB} lacks librtmidi, which it links:\n${dyn}")
+endif()
+if(dyn MATCHES "libfluidsynth")
+  message(SEND_ERROR "the multimedia library links FluidSynth instead of loading it on first use:\n${dyn}")
+endif()

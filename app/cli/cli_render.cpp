@@ -5,6 +5,7 @@
 
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
+#include "mm/offline_synth.h"
 #include "songcore/songcore.h"
 
 int CliRender(const TCliArgs& args)
@@ -23,7 +24,10 @@ int CliRender(const TCliArgs& args)
                      took);
         return 0;
     case kRenderNoSynth:
-        CliError("no SoundFont for the built-in synth (set ZELMORA_SOUNDFONT, or install timgm6mb-soundfont)");
+        if (const std::string problem = mm::SynthLibraryProblem(); !problem.empty())
+            CliError(problem);
+        else
+            CliError("no SoundFont for the built-in synth (set ZELMORA_SOUNDFONT, or install timgm6mb-soundfont)");
         return cli_exit::kUnavailable;
     case kRenderNoFile:
         CliError(wav + ": cannot be created");

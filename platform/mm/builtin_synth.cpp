@@ -1,6 +1,7 @@
 // The MIDI mapper: FluidSynth playing on the first audio driver that opens (pulseaudio, alsa,
 // jack), or writing its audio in real time to a WAV file. The metronome click is mixed into
-// the same audio.
+// the same audio. FluidSynth is loaded here, when the synth is made; when it cannot be, the
+// synth is still listed but does not open, and says why.
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "internal/backends.h"
+#include "internal/fluid_library.h"
 #include "internal/quiet.h"
 #include "internal/synth_core.h"
 #include "mm/wav_writer.h"
@@ -16,13 +18,15 @@ namespace mm::detail {
 
 namespace {
 
+constexpr const char* kBuiltinSynthName = "FluidSynth built-in synth";
+
 class BuiltinSynth final : public OutputDevice, public ClickSink {
 public:
-    BuiltinSynth() : OutputDevice("FluidSynth built-in synth") {}
+    explicit BuiltinSynth(const FluidLibrary& fluid) : OutputDevice(kBuiltinSynthName), fluid_(fluid), core_(fluid, 0) {}
 
     ~BuiltinSynth() override
     {
-        if (driver_) delete_fluid_audio_driver(driver_);
+        if (driver_) fluid_.delete_fluid_audio_driver(driver_);
         if (wavThread_.joinable()) {
             {
                 std::lock_guard lock(wavMutex_);
@@ -44,10 +48,10 @@ public:
             return true;
         }
         fluid_settings_t* s = core_.Settings();
-        fluid_settings_setint(s, "audio.jack.autoconnect", 1);
+        fluid_.fluid_settings_setint(s, "audio.jack.autoconnect", 1);
         for (const char* driver : {"pulseaudio", "alsa", "jack"}) {
-            if (fluid_settings_setstr(s, "audio.driver", driver) == FLUID_FAILED) continue;
-            driver_ = new_fluid_audio_driver2(s, &BuiltinSynth::Render, this);
+            if (fluid_.fluid_settings_setstr(s, "audio.driver", driver) == FLUID_FAILED) continue;
+            driver_ = fluid_.new_fluid_audio_driver2(s, &BuiltinSynth::Render, this);
             if (driver_) return true;
         }
         return false;
@@ -83,9 +87,9 @@ private:
         int r;
         if (nfx == 0) {
             float* fxb[4] = {out[0], out[1], out[0], out[1]};
-            r = fluid_synth_process(self->core_.Synth(), len, 4, fxb, nout, out);
+            r = self->fluid_.fluid_synth_process(self->core_.Synth(), len, 4, fxb, nout, out);
         } else {
-            r = fluid_synth_process(self->core_.Synth(), len, nfx, fx, nout, out);
+            r = self->fluid_.fluid_synth_process(self->core_.Synth(), len, nfx, fx, nout, out);
         }
         if (nout >= 2) self->click_->Mix(out[0], out[1], len, 1);
         return r;
@@ -109,7 +113,7 @@ private:
             std::memset(right, 0, sizeof right);
             float* out[2] = {left, right};
             float* fxb[4] = {left, right, left, right};
-            fluid_synth_process(core_.Synth(), kFrames, 4, fxb, 2, out);
+            fluid_.fluid_synth_process(core_.Synth(), kFrames, 4, fxb, 2, out);
             click_->Mix(left, right, kFrames, 1);
             for (int i = 0; i < kFrames; ++i) {
                 pcm[2 * i] = ToS16(left[i]);
@@ -130,7 +134,8 @@ private:
         return static_cast<std::int16_t>(v * 32767.0f);
     }
 
-    SynthCore core_{0};
+    const FluidLibrary& fluid_; // resolved before the synth exists: no loading on the audio thread
+    SynthCore core_;
     std::unique_ptr<ClickMixer> click_;
     fluid_audio_driver_t* driver_ = nullptr;
 
@@ -141,6 +146,22 @@ private:
     bool wavQuit_ = false;
 };
 
+// The built-in synth when FluidSynth cannot be loaded: listed, so that a person finds it where
+// it always is, but it does not open, and it says why.
+class UnavailableSynth final : public OutputDevice {
+public:
+    explicit UnavailableSynth(std::string problem) : OutputDevice(kBuiltinSynthName), problem_(std::move(problem)) {}
+    std::unique_ptr<MidiOut> Open(int& error) override
+    {
+        error = kMidiOpenFailed;
+        return nullptr;
+    }
+    std::string Problem() const override { return problem_; }
+
+private:
+    std::string problem_;
+};
+
 } // namespace
 
 std::unique_ptr<OutputDevice> MakeBuiltinSynth(const std::string& wavPath, ClickSink*& clickSink)
@@ -149,7 +170,10 @@ std::unique_ptr<OutputDevice> MakeBuiltinSynth(const std::string& wavPath, Click
     SilenceLibraries();
     const std::string soundFont = FindSoundFont();
     if (soundFont.empty()) return nullptr;
-    auto synth = std::make_unique<BuiltinSynth>();
+    std::string problem;
+    const FluidLibrary* fluid = Fluid(&problem); // loads FluidSynth the first time
+    if (fluid == nullptr) return std::make_unique<UnavailableSynth>(problem);
+    auto synth = std::make_unique<BuiltinSynth>(*fluid);
     if (!synth->Start(soundFont, wavPath)) return nullptr;
     clickSink = synth.get();
     return synth;

@@ -94,6 +94,14 @@ std::unique_ptr<MidiOut> MidiDevices::OpenOutput(int id, int* error)
     return out;
 }
 
+std::string MidiDevices::OutputProblem(int id) const
+{
+    const OutputDevice* device = id == kMidiMapper ? mapper_.get()
+                                 : (id >= 0 && id < OutputCount()) ? outputs_[id].get()
+                                                                   : nullptr;
+    return device ? device->Problem() : std::string();
+}
+
 std::unique_ptr<MidiIn> MidiDevices::OpenInput(int id, MidiInCallback callback, void* context, int* error)
 {
     int e = kMidiBadDeviceId;

@@ -11,6 +11,8 @@ OutputDevice::~OutputDevice() = default;
 InputDevice::~InputDevice() = default;
 ClickSink::~ClickSink() = default;
 
+std::string OutputDevice::Problem() const { return {}; }
+
 void MidiOut::Reset() noexcept
 {
     for (std::uint8_t ch = 0; ch < 16; ++ch) {

@@ -7,7 +7,7 @@
 namespace mm {
 
 struct OfflineSynth::Impl {
-    explicit Impl(int sampleRate) : core(sampleRate), click(sampleRate) {}
+    Impl(const detail::FluidLibrary& fluid, int sampleRate) : core(fluid, sampleRate), click(sampleRate) {}
     detail::SynthCore core;
     detail::ClickMixer click;
 };
@@ -42,7 +42,9 @@ std::unique_ptr<OfflineSynth> OfflineSynth::Create(const std::string& soundFont,
 {
     const std::string path = detail::FindSoundFont(soundFont);
     if (path.empty() || sampleRate <= 0) return nullptr;
-    auto impl = std::make_unique<Impl>(sampleRate);
+    const detail::FluidLibrary* fluid = detail::Fluid(); // loads FluidSynth the first time
+    if (fluid == nullptr) return nullptr;
+    auto impl = std::make_unique<Impl>(*fluid, sampleRate);
     if (!impl->core.Load(path)) return nullptr;
     return std::unique_ptr<OfflineSynth>(new OfflineSynth(std::move(impl)));
 }
@@ -65,7 +67,7 @@ void OfflineSynth::Click() noexcept { impl_->click.Click(); }
 
 bool OfflineSynth::RenderS16(std::int16_t* buf, int frames) noexcept
 {
-    if (fluid_synth_write_s16(impl_->core.Synth(), frames, buf, 0, 2, buf, 1, 2) == FLUID_FAILED)
+    if (impl_->core.Fluid().fluid_synth_write_s16(impl_->core.Synth(), frames, buf, 0, 2, buf, 1, 2) == FLUID_FAILED)
         return false;
     impl_->click.MixS16(buf, frames);
     return true;
@@ -73,10 +75,17 @@ bool OfflineSynth::RenderS16(std::int16_t* buf, int frames) noexcept
 
 bool OfflineSynth::RenderFloat(float* buf, int frames) noexcept
 {
-    if (fluid_synth_write_float(impl_->core.Synth(), frames, buf, 0, 2, buf, 1, 2) == FLUID_FAILED)
+    if (impl_->core.Fluid().fluid_synth_write_float(impl_->core.Synth(), frames, buf, 0, 2, buf, 1, 2) == FLUID_FAILED)
         return false;
     impl_->click.Mix(buf, buf + 1, frames, 2);
     return true;
+}
+
+std::string SynthLibraryProblem()
+{
+    std::string problem;
+    detail::Fluid(&problem);
+    return problem;
 }
 
 std::unique_ptr<OutputDevice> OfflineSynth::MakeDevice(std::string name)

@@ -2,7 +2,6 @@
 #include "internal/quiet.h"
 
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 #include <jack/jack.h>
 
 #include <cstdlib>
@@ -23,8 +22,8 @@ void SilenceLibraries()
         jack_set_error_function(JackQuiet);
         jack_set_info_function(JackQuiet);
         snd_lib_error_set_handler(AlsaQuiet);
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, nullptr, nullptr);
+        // FluidSynth's log is silenced where the library is loaded (internal/fluid_library.h):
+        // silencing it here would load it into every process.
     });
 }
 

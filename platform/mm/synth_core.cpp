@@ -76,22 +76,22 @@ void ClickMixer::MixS16(std::int16_t* interleaved, int n) noexcept
     }
 }
 
-SynthCore::SynthCore(int sampleRate)
+SynthCore::SynthCore(const FluidLibrary& fluid, int sampleRate) : fluid_(fluid)
 {
     SilenceLibraries();
-    settings_ = new_fluid_settings();
+    settings_ = fluid_.new_fluid_settings();
     if (settings_ == nullptr) return;
-    fluid_settings_setint(settings_, "synth.midi-channels", 16);
+    fluid_.fluid_settings_setint(settings_, "synth.midi-channels", 16);
     // One fixed gain for every song (no normalising per render): General MIDI songs peak a
     // few decibels below full scale with the SoundFonts we use.
-    fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
-    if (sampleRate > 0) fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+    fluid_.fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
+    if (sampleRate > 0) fluid_.fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
 }
 
 SynthCore::~SynthCore()
 {
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (synth_) fluid_.delete_fluid_synth(synth_);
+    if (settings_) fluid_.delete_fluid_settings(settings_);
 }
 
 bool SynthCore::Load(const std::string& soundFont)
@@ -99,16 +99,16 @@ bool SynthCore::Load(const std::string& soundFont)
     if (settings_ == nullptr || soundFont.empty()) return false;
     // Every sample is loaded here, on the thread that opens the synth: with dynamic sample
     // loading a program change would load samples on the engine's timer thread.
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
-    synth_ = new_fluid_synth(settings_);
+    fluid_.fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
+    synth_ = fluid_.new_fluid_synth(settings_);
     if (synth_ == nullptr) return false;
-    return fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+    return fluid_.fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
 }
 
 int SynthCore::SampleRate() const
 {
     double rate = 44100;
-    if (settings_) fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+    if (settings_) fluid_.fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
     return static_cast<int>(rate);
 }
 
@@ -119,15 +119,15 @@ void SynthCore::Send(const std::uint8_t* b, std::size_t size) noexcept
     const int d1 = size > 1 ? b[1] & 0x7F : 0;
     const int d2 = size > 2 ? b[2] & 0x7F : 0;
     switch (b[0] & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
-    case 0x90: fluid_synth_noteon(synth_, ch, d1, d2); break; // velocity 0 is a note-off
-    case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
-    case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
+    case 0x80: fluid_.fluid_synth_noteoff(synth_, ch, d1); break;
+    case 0x90: fluid_.fluid_synth_noteon(synth_, ch, d1, d2); break; // velocity 0 is a note-off
+    case 0xA0: fluid_.fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+    case 0xB0: fluid_.fluid_synth_cc(synth_, ch, d1, d2); break;
+    case 0xC0: fluid_.fluid_synth_program_change(synth_, ch, d1); break;
+    case 0xD0: fluid_.fluid_synth_channel_pressure(synth_, ch, d1); break;
+    case 0xE0: fluid_.fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
     default:
-        if (b[0] == 0xFF) fluid_synth_system_reset(synth_);
+        if (b[0] == 0xFF) fluid_.fluid_synth_system_reset(synth_);
         break; // other system messages mean nothing to the synth
     }
 }
@@ -135,8 +135,8 @@ void SynthCore::Send(const std::uint8_t* b, std::size_t size) noexcept
 void SynthCore::Reset() noexcept
 {
     if (synth_ == nullptr) return;
-    for (int ch = 0; ch < 16; ++ch) fluid_synth_cc(synth_, ch, 64, 0);
-    fluid_synth_all_notes_off(synth_, -1);
+    for (int ch = 0; ch < 16; ++ch) fluid_.fluid_synth_cc(synth_, ch, 64, 0);
+    fluid_.fluid_synth_all_notes_off(synth_, -1);
 }
 
 } // namespace mm::detail

@@ -27,7 +27,9 @@ public:
 
     /// The system's devices, read from the environment and the MIDI servers now. Program
     /// thread; may take a moment (loads the SoundFont, opens audio). Prints nothing; a missing
-    /// sequencer or server gives zero ports, a missing SoundFont or audio output no mapper.
+    /// sequencer or server gives zero ports, a missing SoundFont or audio output no mapper, a
+    /// missing FluidSynth library a mapper that does not open (OutputProblem says why).
+    /// FluidSynth is loaded here, the first time a SoundFont is found.
     static std::unique_ptr<MidiDevices> FromSystem();
 
     /// Number of outputs, the mapper not counted.
@@ -48,6 +50,9 @@ public:
 
     /// Opens output id (kMidiMapper: the mapper). Null on failure, with *error set.
     std::unique_ptr<MidiOut> OpenOutput(int id, int* error = nullptr);
+    /// Why output id does not open, when its device knows (the built-in synth without
+    /// FluidSynth's library): a phrase for a person; empty otherwise.
+    std::string OutputProblem(int id) const;
     /// Opens input id with a callback (not started). Null on failure, with *error set.
     std::unique_ptr<MidiIn> OpenInput(int id, MidiInCallback callback, void* context,
                                       int* error = nullptr);

@@ -64,6 +64,8 @@ public:
     const std::string& Name() const { return name_; }
     /// Opens it; on failure returns null and sets error to a MidiError. Program thread.
     virtual std::unique_ptr<MidiOut> Open(int& error) = 0;
+    /// Why it does not open, when it knows: a phrase for a person; empty otherwise.
+    virtual std::string Problem() const;
 
 private:
     std::string name_;

@@ -13,8 +13,9 @@ namespace mm {
 
 class ZMM_API OfflineSynth : public ClickSink {
 public:
-    /// Loads soundFont (empty: ZELMORA_SOUNDFONT, else Debian's General MIDI SoundFonts).
-    /// Null when there is no SoundFont or it does not load. Prints nothing.
+    /// Loads soundFont (empty: ZELMORA_SOUNDFONT, else Debian's General MIDI SoundFonts), and
+    /// FluidSynth's library the first time. Null when there is no SoundFont, it does not load,
+    /// or FluidSynth cannot be loaded (SynthLibraryProblem says so). Prints nothing.
     static std::unique_ptr<OfflineSynth> Create(const std::string& soundFont = {},
                                                 int sampleRate = 44100);
     ~OfflineSynth() override;
@@ -40,5 +41,10 @@ private:
     explicit OfflineSynth(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+/// Why no synth (built-in or offline) can play: a phrase for a person naming FluidSynth's
+/// library when it cannot be loaded or lacks a function FluidSynth 2 has; empty when it loads.
+/// Loads the library on the first call (once per process). Program thread.
+ZMM_API std::string SynthLibraryProblem();
 
 } // namespace mm

@@ -9,8 +9,10 @@
 namespace mm::detail {
 
 /// The built-in synth on an audio device or writing wavPath in real time (when not empty).
-/// Null when there is no SoundFont, it does not load, or no audio output opens. The device is
-/// also the click sink (the ClickSink* it returns through clickSink).
+/// Null when there is no SoundFont, it does not load, or no audio output opens. Loads
+/// FluidSynth (once) when there is a SoundFont; when that fails, a device that does not open and
+/// tells why (Problem). The device is also the click sink (the ClickSink* it returns through
+/// clickSink; none for a device that does not open).
 std::unique_ptr<OutputDevice> MakeBuiltinSynth(const std::string& wavPath, ClickSink*& clickSink);
 
 /// "Capture": appends one line per message to path.

@@ -5,7 +5,8 @@
 
 namespace mm::detail {
 
-/// Routes the log and error output of libjack, libasound and FluidSynth to nowhere, and sets
+/// Routes the log and error output of libjack and libasound to nowhere (FluidSynth's goes
+/// nowhere from the moment it is loaded, see internal/fluid_library.h), and sets
 /// JACK_NO_START_SERVER=1 (so that nothing starts a JACK server behind our back). Idempotent;
 /// program thread, before the first device is created.
 void SilenceLibraries();

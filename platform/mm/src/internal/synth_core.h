@@ -1,13 +1,14 @@
 #pragma once
 // What the built-in synth and the offline synth share: a FluidSynth synth with a SoundFont,
 // message dispatch, and the metronome click mixed into its audio.
-#include <fluidsynth.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "internal/fluid_library.h"
 
 namespace mm::detail {
 
@@ -42,13 +43,16 @@ constexpr double kSynthGain = 0.45;
 
 class SynthCore {
 public:
-    /// Settings for a synth with 16 MIDI channels; the caller may add audio settings before
-    /// Load. sampleRate 0 leaves FluidSynth's default.
-    explicit SynthCore(int sampleRate);
+    /// Settings for a synth with 16 MIDI channels on the loaded library fluid (which outlives
+    /// the core: it is never unloaded); the caller may add audio settings before Load.
+    /// sampleRate 0 leaves FluidSynth's default.
+    SynthCore(const FluidLibrary& fluid, int sampleRate);
     ~SynthCore();
     SynthCore(const SynthCore&) = delete;
     SynthCore& operator=(const SynthCore&) = delete;
 
+    /// FluidSynth's functions, for the audio the owner pulls or drives.
+    const FluidLibrary& Fluid() const { return fluid_; }
     fluid_settings_t* Settings() const { return settings_; }
     fluid_synth_t* Synth() const { return synth_; }
     /// Creates the synth and loads soundFont. False on failure.
@@ -61,6 +65,7 @@ public:
     void Reset() noexcept;
 
 private:
+    const FluidLibrary& fluid_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
 };
