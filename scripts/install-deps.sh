@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   librtmidi-dev libfluidsynth-dev timgm6mb-soundfont
+  libfluidsynth3  # loaded by the program with dlopen when it plays: no link pulls it in
   libgtest-dev libgmock-dev libbenchmark-dev
   jackd2 xvfb xauth
   midicsv planetblupi-music-midi fonts-dejavu-core
