@@ -73,7 +73,9 @@ bool LoadFluidLibrary(const char* library, FluidLibrary& fluid, std::string& pro
 
 const FluidLibrary* Fluid(std::string* problem)
 {
-    static const Loaded loaded = LoadOnce(); // once, and thread-safely, by the language's rules
+    // Once, and thread-safely, by the language's rules. Never destroyed: a synth still alive
+    // during the exit's static destruction (the system's device list) calls through it.
+    static const Loaded& loaded = *new Loaded(LoadOnce());
     if (problem) *problem = loaded.problem;
     return loaded.ok ? &loaded.fluid : nullptr;
 }
