@@ -45,9 +45,10 @@ struct TSizeClass {
     std::size_t live = 0;
 };
 
-// A slab of kHugeSlab bytes lies on a huge-page boundary and asks for huge pages: one page
-// fault in place of 512 when a large song is read.
-void* MapHuge()
+// A slab of kHugeSlab bytes lies on a huge-page boundary. From the second one of a size on (a
+// large song) it asks for huge pages: one page fault in place of 512. The first stays in small
+// pages, so that a song that only just reaches it does not hold a whole huge page.
+void* MapHuge(bool hugePages)
 {
     void* raw = ::mmap(nullptr, 2 * kHugeSlab, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
@@ -59,7 +60,8 @@ void* MapHuge()
     if (aligned + kHugeSlab < at + 2 * kHugeSlab)
         ::munmap(reinterpret_cast<void*>(aligned + kHugeSlab), at + 2 * kHugeSlab - aligned - kHugeSlab);
     void* slab = reinterpret_cast<void*>(aligned);
-    ::madvise(slab, kHugeSlab, MADV_HUGEPAGE);
+    if (hugePages)
+        ::madvise(slab, kHugeSlab, MADV_HUGEPAGE);
     return slab;
 }
 
@@ -141,7 +143,8 @@ private:
         if (c.inUse == c.slabs.size()) {
             const std::size_t bytes = c.slabs.empty() ? kFirstSlab : std::min(c.slabs.back().bytes * 2, kHugeSlab);
             c.slabs.reserve(c.slabs.size() + 1); // the slab below is never lost to a failed push_back
-            void* memory = bytes >= kHugeSlab ? MapHuge() : std::malloc(bytes);
+            const bool hugeBefore = !c.slabs.empty() && c.slabs.back().bytes >= kHugeSlab;
+            void* memory = bytes >= kHugeSlab ? MapHuge(hugeBefore) : std::malloc(bytes);
             if (memory == nullptr)
                 throw std::bad_alloc();
             c.slabs.push_back(TSlab{memory, bytes});
