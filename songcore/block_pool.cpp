@@ -1,14 +1,14 @@
 #include "block_pool.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
-#include <atomic>
 #include <mutex>
-#include <thread>
 #include <new>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 namespace songcore_pool {

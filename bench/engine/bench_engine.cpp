@@ -326,18 +326,9 @@ bool ReadSong(const std::string& file, TSong& song);
 
 } // namespace
 
-#include "midifile/midifile_io.h"
+#include "bench_io.h"
 
 namespace {
-
-class TBenchIO : public TMidiFileIO {
-public:
-    explicit TBenchIO(TSong* song) : song_(song) {}
-    TSong* Song() override { return song_; }
-
-private:
-    TSong* song_;
-};
 
 class TDropList : public TListBox {
 public:

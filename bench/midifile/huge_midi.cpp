@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace {
-
 void Put32(std::string& s, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -21,6 +19,8 @@ void PutVar(std::string& s, std::uint32_t v)
     while (n)
         s.push_back(buf[--n]);
 }
+
+namespace {
 
 void PutChunk(std::string& file, const std::string& body)
 {

@@ -12,18 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "midifile/midifile_io.h"
+#include "bench_io.h"
+#include "huge_midi.h"
 
 namespace {
-
-class TBenchIO : public TMidiFileIO {
-public:
-    explicit TBenchIO(TSong* song) : song_(song) {}
-    TSong* Song() override { return song_; }
-
-private:
-    TSong* song_;
-};
 
 // Formats nothing further: takes the lines the reader made and drops them.
 class TDropList : public TListBox {
@@ -31,23 +23,6 @@ public:
     int AddString(const char*) override { return ++lines_; }
     int lines_ = 0;
 };
-
-void Put32(std::string& s, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        s.push_back(static_cast<char>(v >> shift & 0xFF));
-}
-
-void PutVar(std::string& s, std::uint32_t v)
-{
-    char buf[5];
-    int n = 0;
-    buf[n++] = static_cast<char>(v & 0x7F);
-    while (v >>= 7)
-        buf[n++] = static_cast<char>(0x80 | (v & 0x7F));
-    while (n)
-        s.push_back(buf[--n]);
-}
 
 // A format 1 file of tracks × notes: each note a note-on and a note-off with its own status
 // byte (8 bytes a note), a conductor track first with name, tempo and meter.

@@ -5,20 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "midifile/midifile_io.h"
-
-namespace {
-
-class TBenchIO : public TMidiFileIO {
-public:
-    explicit TBenchIO(TSong* song) : song_(song) {}
-    TSong* Song() override { return song_; }
-
-private:
-    TSong* song_;
-};
-
-} // namespace
+#include "bench_io.h"
 
 int main(int argc, char** argv)
 {
