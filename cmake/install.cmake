@@ -21,6 +21,8 @@ set_target_properties(platform_core platform_mm platform_ui PROPERTIES INSTALL_R
 install(TARGETS zelmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS songcore LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS platform_core platform_mm platform_ui LIBRARY DESTINATION ${zelmora_private_libdir})
+# The module of ALSA and JACK ports, loaded from beside libzelmora-mm.
+install(TARGETS platform_mm_rtmidi LIBRARY DESTINATION ${zelmora_private_libdir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/songcore/include/songcore DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The resource folder as the program reads it (the resource table, templates, menus, pictures,

@@ -76,18 +76,22 @@ void TSong::ShutDownEngine()
     // A step that starts from now on ends the run; a pending event is cancelled; a running
     // step is waited for (Kill waits for it).
     KillReq = true;
-    mm::Timer& timer = mm::GetTimer();
-    // A timer swapped out from under a running song would never answer: give up after 2 s.
-    for (int tries = 0; IsTimerRunning() && tries < 20000; ++tries) {
-        if (timer.Kill(wTimerID.load()))
-            break;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // A song that never played has nothing to tell the timer: asking for it would start the
+    // timer's thread in a process that only reads or writes files.
+    if (IsTimerRunning() || wTimerRes) {
+        mm::Timer& timer = mm::GetTimer();
+        // A timer swapped out from under a running song would never answer: give up after 2 s.
+        for (int tries = 0; IsTimerRunning() && tries < 20000; ++tries) {
+            if (timer.Kill(wTimerID.load()))
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        if (wTimerRes) {
+            timer.EndPeriod(wTimerRes);
+            wTimerRes = 0;
+        }
     }
     wTransport.store(0);
-    if (wTimerRes) {
-        timer.EndPeriod(wTimerRes);
-        wTimerRes = 0;
-    }
     CloseRecordInput();
     ReleaseRetired();
     if (hMidiOut) {

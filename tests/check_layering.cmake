@@ -50,15 +50,26 @@ if(dyn MATCHES "libQt|librtmidi|libfluidsynth")
   message(SEND_ERROR "libsongcore links a toolkit or device library:\n${dyn}")
 endif()
 
-# FluidSynth is loaded when a synth is made, never linked: a process that does not play does not
-# map it and the fifty libraries it needs.
+# FluidSynth is loaded when a synth is made, and RtMidi (with libjack and libasound) comes with a
+# module loaded when the devices are first listed; neither is linked: a process that does not
+# play nor list the devices does not map them and the libraries they need.
 execute_process(COMMAND readelf -d ${MM_LIB} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "readelf failed on ${MM_LIB}")
 endif()
-if(NOT dyn MATCHES "librtmidi")
-  message(FATAL_ERROR "readelf's list of ${MM_LIB} lacks librtmidi, which it links:\n${dyn}")
+if(NOT dyn MATCHES "NEEDED")
+  message(FATAL_ERROR "readelf's list of ${MM_LIB} names no library it needs:\n${dyn}")
 endif()
 if(dyn MATCHES "libfluidsynth")
   message(SEND_ERROR "the multimedia library links FluidSynth instead of loading it on first use:\n${dyn}")
+endif()
+if(dyn MATCHES "librtmidi|libjack|libasound")
+  message(SEND_ERROR "the multimedia library links RtMidi, JACK or ALSA instead of loading its module of ports:\n${dyn}")
+endif()
+execute_process(COMMAND readelf -d ${MM_RTMIDI_MODULE} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${MM_RTMIDI_MODULE}")
+endif()
+if(NOT dyn MATCHES "librtmidi")
+  message(FATAL_ERROR "readelf's list of ${MM_RTMIDI_MODULE} lacks librtmidi, which it links:\n${dyn}")
 endif()

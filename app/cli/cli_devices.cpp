@@ -45,8 +45,12 @@ std::string NoDevicesLine()
         why = "the built-in synth cannot write its WAV file";
     else
         why = "the built-in synth found no audio output";
-    why += ::access("/dev/snd/seq", F_OK) == 0 ? ", the ALSA sequencer has no ports" : ", there is no ALSA sequencer";
-    why += ", and no JACK server is running";
+    if (const std::string ports = mm::MidiPortsProblem(); !ports.empty()) {
+        why += ", and " + ports;
+    } else {
+        why += ::access("/dev/snd/seq", F_OK) == 0 ? ", the ALSA sequencer has no ports" : ", there is no ALSA sequencer";
+        why += ", and no JACK server is running";
+    }
     std::string todo = "start a JACK server (for example 'jackd -d dummy &') or set ZELMORA_AUDIO_WAV=FILE.wav "
                        "to hear the built-in synth in a file";
     if (!hasFont)

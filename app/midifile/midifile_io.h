@@ -26,6 +26,8 @@ public:
     static constexpr long kVarLengthEnd = -1;
     /// What GetVarLength returns for a quantity longer than four bytes.
     static constexpr long kVarLengthBad = -2;
+    /// The stdio buffer of the files ReadFile and SaveFile open.
+    static constexpr std::size_t kStreamBuffer = 64 * 1024;
 
     TMidiFileIO() = default;
     virtual ~TMidiFileIO();

@@ -23,6 +23,8 @@ int TMidiFileIO::ReadFile(const char* fpFileName, HWND /*hwnd*/, TListBox* ListB
     std::FILE* in = OpenFile(fpFileName, "rb");
     if (!in)
         return kCannotOpen;
+    // The reader passes over the file twice (the meter first): large reads, few system calls.
+    std::setvbuf(in, nullptr, _IOFBF, kStreamBuffer);
     if (ListBox)
         ListBox->AddString(" file_O.K ");
     return ReadStream(in, ListBox);

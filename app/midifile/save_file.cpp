@@ -45,6 +45,7 @@ int TMidiFileIO::SaveFile(const char* fpFileName)
         ::unlink(temp.c_str());
         return kCannotOpen;
     }
+    std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);
 
     BeginWrite(out);
     WriteHeaderChunk(out);

@@ -47,6 +47,8 @@ std::unique_ptr<MidiDevices> MidiDevices::FromSystem()
     return d;
 }
 
+std::string MidiPortsProblem() { return detail::RtMidiProblem(); }
+
 bool MidiDevices::OutputName(int id, std::string& name) const
 {
     if (id == kMidiMapper) {

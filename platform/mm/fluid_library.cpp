@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "internal/quiet.h"
+
 namespace mm::detail {
 
 namespace {
@@ -27,6 +29,7 @@ Loaded LoadOnce()
     if (l.ok)
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             l.fluid.fluid_set_log_function(level, nullptr, nullptr);
+    SilenceLibraries(); // FluidSynth brought libjack and libasound
     return l;
 }
 

@@ -24,7 +24,7 @@ check_prefix() {  # $1: the installed prefix as found on disk
   [ "$(readlink "$p/lib/libsongcore.so.0")" = libsongcore.so.0.1 ] || fail "libsongcore.so.0 does not name libsongcore.so.0.1"
   [ "$(readlink "$p/lib/libsongcore.so")" = libsongcore.so.0 ] || fail "libsongcore.so does not name libsongcore.so.0"
   objdump -p "$p/lib/libsongcore.so.0.1" | grep -q 'SONAME *libsongcore.so.0$' || fail "libsongcore's SONAME is not libsongcore.so.0"
-  for lib in core mm ui; do need_file "$p/lib/zelmora/libzelmora-$lib.so"; done
+  for lib in core mm ui mm-rtmidi; do need_file "$p/lib/zelmora/libzelmora-$lib.so"; done
   for h in songcore.h song.h track.h bar.h event.h link.h export.h version.h render.h; do need_file "$p/include/songcore/$h"; done
   for f in resources.txt zelmora.menu zelmora.accel tape.dlg about.dlg zelmora.hlp zelmora.txt pictures/about.png; do
     need_file "$p/share/zelmora/$f"
@@ -56,6 +56,10 @@ check_prefix() {  # $1: the installed prefix as found on disk
   [ "$got" = "$want" ] || fail "the installed program's listing differs from the build's"
   [ "$(echo "$got" | head -1)" = " file_O.K " ] || fail "the listing does not start with the reader's success line"
   [ "$(echo "$got" | grep -c 'NEW TRACK')" -ge 2 ] || fail "the listing shows fewer than two tracks"
+  # The installed program finds its module of MIDI ports beside its multimedia library.
+  got=$(env -u ZELMORA_MIDI_CAPTURE -u ZELMORA_MIDI_LOOPBACK -u ZELMORA_MIDI_REPLAY ZELMORA_SOUNDFONT=/nonexistent.sf2 \
+        "$p/bin/zelmora" --devices 2>&1)
+  case $got in *"cannot be listed"*) fail "the installed program cannot load its module of MIDI ports: $got" ;; esac
   "$p/bin/zelmora" --version | grep -q '^zelmora 0.1 (songcore 0.1)$' || fail "--version: $("$p/bin/zelmora" --version)"
 }
 

@@ -1,7 +1,7 @@
-// FluidSynth is loaded when the first synth is made, not when the process starts: a process
-// that links the multimedia library but never plays does not map libfluidsynth (nor the
-// libraries it pulls in). Its own process (ctest runs it alone), since the load is once per
-// process and for good.
+// FluidSynth is loaded when the first synth is made, and RtMidi (with libjack and libasound)
+// when the devices are first listed, not when the process starts: a process that links the
+// multimedia library but never plays does not map them (nor the libraries they pull in). Its own
+// process (ctest runs it alone), since each load is once per process and for good.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +30,8 @@ TEST(SynthLibrary, LoadedWhenTheFirstSynthIsMadeNotBefore)
 {
     ASSERT_TRUE(Mapped("libzelmora-mm.so")) << "the maps show the libraries linked";
     EXPECT_FALSE(Mapped("libfluidsynth.so")) << "linking the device library loads no FluidSynth";
+    for (const char* library : {"librtmidi.so", "libjack.so", "libasound.so", "libzelmora-mm-rtmidi.so"})
+        EXPECT_FALSE(Mapped(library)) << "linking the device library loads no " << library;
 
     {
         test::BareEnv env; // no SoundFont: no synth to make
@@ -37,6 +39,10 @@ TEST(SynthLibrary, LoadedWhenTheFirstSynthIsMadeNotBefore)
         EXPECT_FALSE(devices->HasMapper());
     }
     EXPECT_FALSE(Mapped("libfluidsynth.so")) << "listing the devices without a SoundFont loads none";
+    // Listing them loaded the module of ALSA and JACK ports, from beside the library.
+    EXPECT_TRUE(Mapped("libzelmora-mm-rtmidi.so"));
+    EXPECT_TRUE(Mapped("librtmidi.so"));
+    EXPECT_EQ(mm::MidiPortsProblem(), "");
 
     test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
     auto synth = mm::OfflineSynth::Create({}, 44100);

@@ -1,6 +1,8 @@
 // The song: defaults, timing, the track table and its limit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "invariants.h"
@@ -25,6 +27,25 @@ TEST(Song, NewSongDefaults)
     for (int i = 0; i < TSong::kMixerStrips; ++i)
         EXPECT_EQ(song.MixerTrackNum[i], i);
     EXPECT_EQ(song.npLatestTime->GetRealStart(), kNeverTicks);
+}
+
+// A song that is made, filled and deleted without playing asks nothing of the timer, so a
+// process that only reads and writes files never starts the timer's thread.
+TEST(Song, ASongThatNeverPlaysStartsNoThread)
+{
+    auto threads = [] {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    };
+    if (threads() != 1)
+        GTEST_SKIP() << "other threads run already (the tests share one process)";
+    {
+        TSong song(0);
+        TTrack* track = song.AppNewTrack();
+        track->InsertNoteOff(120, track->AppNewNote(0, 60, 100));
+        song.SetLength();
+    }
+    EXPECT_EQ(threads(), 1);
 }
 
 TEST(Song, TimingSetters)

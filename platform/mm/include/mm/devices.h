@@ -85,6 +85,9 @@ ZMM_API void SetDevices(MidiDevices* devices);
 /// Releases the system's list built by Devices() (closing the built-in synth and finishing its
 /// WAV file). Call at exit, with every device closed.
 ZMM_API void ReleaseSystemDevices();
+/// Why the ports of the ALSA sequencer and of JACK cannot be listed (their module does not
+/// load): a phrase for a person; empty when they can. Program thread.
+ZMM_API std::string MidiPortsProblem();
 /// Devices().Click() when a list exists already; otherwise nothing. Any thread; never blocks,
 /// never allocates (so it can be the beep hook: SetBeepHook(&mm::SoundClick)).
 ZMM_API void SoundClick() noexcept;

@@ -22,8 +22,12 @@ std::unique_ptr<InputDevice> MakeReplayDevice(const std::string& path);
 /// "Loopback": an output and an input; what the output gets, the input delivers.
 void MakeLoopbackPair(std::unique_ptr<OutputDevice>& output, std::unique_ptr<InputDevice>& input);
 
-/// The ports of the ALSA sequencer, or else of JACK; none when neither answers.
+/// The ports of the ALSA sequencer, or else of JACK; none when neither answers or their module
+/// cannot be loaded (loaded the first time, see internal/rtmidi_module.h).
 void MakeRtMidiDevices(std::vector<std::unique_ptr<OutputDevice>>& outputs,
                        std::vector<std::unique_ptr<InputDevice>>& inputs);
+/// Why the ports cannot be listed (the module did not load); "" when they can. Loads the
+/// module the first time.
+std::string RtMidiProblem();
 
 } // namespace mm::detail

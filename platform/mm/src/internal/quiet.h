@@ -5,10 +5,12 @@
 
 namespace mm::detail {
 
-/// Routes the log and error output of libjack and libasound to nowhere (FluidSynth's goes
-/// nowhere from the moment it is loaded, see internal/fluid_library.h), and sets
-/// JACK_NO_START_SERVER=1 (so that nothing starts a JACK server behind our back). Idempotent;
-/// program thread, before the first device is created.
+/// Routes the log and error output of libjack and libasound to nowhere when the process has
+/// loaded them (FluidSynth's goes nowhere from the moment it is loaded, see
+/// internal/fluid_library.h), and sets JACK_NO_START_SERVER=1 (so that nothing starts a JACK
+/// server behind our back). Loads neither library: called before the first device is created
+/// and again after FluidSynth or the module of MIDI ports (which bring them) is loaded. Program
+/// thread.
 void SilenceLibraries();
 
 /// While alive, std::cerr writes nowhere: RtMidi prints warnings from its constructors, before

@@ -1,13 +1,16 @@
-// Ports of the ALSA sequencer or JACK through RtMidi. RtMidi throws when a backend is missing
-// and prints from its constructors, so every call into it is wrapped: a failing backend gives
-// zero ports, and nothing reaches the terminal.
+// Ports of the ALSA sequencer or JACK through RtMidi: the module the multimedia library loads
+// when the devices are first listed (see internal/rtmidi_module.h). RtMidi throws when a backend
+// is missing and prints from its constructors, so every call into it is wrapped: a failing
+// backend gives zero ports, and nothing reaches the terminal. The loader has routed libjack's
+// and libasound's messages to nowhere and set JACK_NO_START_SERVER before the first call.
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
+#include <type_traits>
 
-#include "internal/backends.h"
 #include "internal/quiet.h"
+#include "internal/rtmidi_module.h"
 #include "mm/clock.h"
 
 namespace mm::detail {
@@ -198,15 +201,22 @@ bool JackServerRunning()
     return true;
 }
 
-} // namespace
-
-void MakeRtMidiDevices(std::vector<std::unique_ptr<OutputDevice>>& outputs,
-                       std::vector<std::unique_ptr<InputDevice>>& inputs)
+void ListDevices(std::vector<std::unique_ptr<OutputDevice>>* outputs, std::vector<std::unique_ptr<InputDevice>>* inputs)
 {
-    SilenceLibraries();
     // RtMidi's "unspecified" choice never falls back to JACK: try each backend in turn.
-    if (ListPorts(RtMidi::LINUX_ALSA, outputs, inputs)) return;
-    if (JackServerRunning()) ListPorts(RtMidi::UNIX_JACK, outputs, inputs);
+    if (ListPorts(RtMidi::LINUX_ALSA, *outputs, *inputs)) return;
+    if (JackServerRunning()) ListPorts(RtMidi::UNIX_JACK, *outputs, *inputs);
 }
 
+} // namespace
+
 } // namespace mm::detail
+
+// The module's entry point (see internal/rtmidi_module.h); its type is checked here.
+extern "C" __attribute__((visibility("default"))) void
+zelmora_mm_rtmidi_devices(std::vector<std::unique_ptr<mm::OutputDevice>>* outputs,
+                          std::vector<std::unique_ptr<mm::InputDevice>>* inputs)
+{
+    static_assert(std::is_same_v<decltype(&zelmora_mm_rtmidi_devices), mm::detail::RtMidiDevicesFunction>);
+    mm::detail::ListDevices(outputs, inputs);
+}
