@@ -304,14 +304,23 @@ bool TMidiFileIO::Charge(TReadState& s, long delta)
     const std::int64_t to = from + delta;
     std::int64_t cost = -1;
     if (to <= std::numeric_limits<Ticks>::max() && s.BarLength > 0) {
-        // Every event passes here: 32-bit divisions, and none for the bar lines crossed when
-        // no note sounds.
+        // Every event passes here: a division only when it leaves the bar Charge last met, and
+        // none for the bar lines crossed when no note sounds.
         const auto length = static_cast<std::uint32_t>(s.BarLength);
-        const std::int64_t toBar = static_cast<std::uint32_t>(to) / length;
+        auto barOf = [&s, length](std::int64_t t) {
+            if (t < s.BarFrom || t >= s.BarTo) {
+                s.BarIndex = static_cast<std::uint32_t>(t) / length;
+                s.BarFrom = s.BarIndex * length;
+                s.BarTo = s.BarFrom + length;
+            }
+            return s.BarIndex;
+        };
+        const std::int64_t fromBar = s.nSounding > 0 ? barOf(from) : 0;
+        const std::int64_t toBar = barOf(to);
         const std::int64_t newBars = toBar + 1 - track->GetBarsNum();
         cost = newBars > 0 ? newBars : 0;
         if (s.nSounding > 0)
-            cost += std::int64_t(s.nSounding) * (toBar - static_cast<std::uint32_t>(from) / length);
+            cost += std::int64_t(s.nSounding) * (toBar - fromBar);
     }
     if (cost < 0 || cost > s.Budget) {
         s.TrackCut = true;

@@ -36,6 +36,10 @@ struct TReadState {
     std::int64_t Budget = 0;
     /// The song's bar length, fixed for the pass that builds (the meter is the final one).
     Ticks BarLength = 0;
+    /// The bar Charge last met: its number and its ticks [BarFrom, BarTo). Most events fall in
+    /// the bar of the event before, which then costs no division. It depends on the ticks
+    /// alone (the bar length is fixed for the pass), so every track may use it.
+    std::int64_t BarIndex = 0, BarFrom = 0, BarTo = 0;
 
     int FinalMeter = 0;           ///< first pass: the last usable meter found, 0 for none
     int ListedMeter = 0;          ///< second pass: the meter as the song would have it here

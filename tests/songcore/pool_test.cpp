@@ -1,6 +1,6 @@
 // The song model's objects come from a block pool: blocks of every size stay apart and keep their
 // content while others are given back and handed out again, and a large song's memory goes back
-// to the system when the song is deleted.
+// to the system when the song is deleted. Objects made on one thread may be deleted on another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "songcore/songcore.h"
@@ -115,6 +116,8 @@ TEST(Pool, ALargeSongsMemoryGoesBackWhenItIsDeleted)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "under AddressSanitizer every model object is a heap block of its own";
+#elif defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow of the song's memory stays resident";
 #endif
     const long before = ResidentKb();
     {
@@ -126,4 +129,49 @@ TEST(Pool, ALargeSongsMemoryGoesBackWhenItIsDeleted)
         EXPECT_GT(ResidentKb() - before, 50'000) << "a million notes hold at least 50 MB";
     }
     EXPECT_LT(ResidentKb() - before, 8'000) << "the song's memory stays with the process after it is deleted";
+}
+
+TEST(Pool, ObjectsMadeOnOneThreadMayBeDeletedOnAnother)
+{
+    // A worker makes objects of every kind; the test deletes half of them while the worker
+    // makes more (its blocks come back to the worker's pool from this thread), then the worker
+    // deletes the objects this thread made. What is left keeps its content throughout, and the
+    // blocks never overlap.
+    TBar anchor(nullptr);
+    std::vector<TMade> byWorker, byTest;
+    std::thread([&] {
+        for (int i = 0; i < 60'000; ++i)
+            byWorker.push_back({Make(i % 4, i, &anchor), i % 4, Size(i % 4), i});
+    }).join();
+    for (int i = 0; i < 60'000; ++i)
+        byTest.push_back({Make(i % 4, 100'000 + i, &anchor), i % 4, Size(i % 4), 100'000 + i});
+    std::thread worker([&] {
+        for (int i = 60'000; i < 120'000; ++i)
+            byWorker.push_back({Make(i % 4, i, &anchor), i % 4, Size(i % 4), i});
+    });
+    std::mt19937 random(11);
+    std::shuffle(byTest.begin(), byTest.end(), random);
+    for (std::size_t i = byTest.size() / 2; i < byTest.size(); ++i)
+        Delete(byTest[i]);
+    byTest.resize(byTest.size() / 2);
+    worker.join();
+    for (std::size_t i = 0; i < byWorker.size(); i += 2)
+        Delete(byWorker[i]);
+    std::vector<TMade> kept;
+    for (std::size_t i = 1; i < byWorker.size(); i += 2)
+        kept.push_back(byWorker[i]);
+    std::thread([&] {
+        for (int i = 0; i < 40'000; ++i)
+            kept.push_back({Make(i % 4, 200'000 + i, &anchor), i % 4, Size(i % 4), 200'000 + i});
+        for (const TMade& m : byTest)
+            Delete(m);
+    }).join();
+    for (const TMade& m : kept)
+        ASSERT_TRUE(Holds(m, &anchor)) << "object of " << m.size << " bytes made with " << m.value;
+    std::sort(kept.begin(), kept.end(), [](const TMade& a, const TMade& b) { return a.object < b.object; });
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        ASSERT_LE(reinterpret_cast<std::uintptr_t>(kept[i - 1].object) + kept[i - 1].size,
+                  reinterpret_cast<std::uintptr_t>(kept[i].object));
+    for (const TMade& m : kept)
+        Delete(m);
 }
