@@ -1,11 +1,14 @@
 // The engine's timing judged against the machine itself. Each song is played on the real timer
 // to the "Capture" device, and the time every message was sent is compared with its ideal time
 // (the same song played on the fake clock, where every step fires exactly at its deadline).
-// Interleaved with those runs, a bare loop at the timer's real-time priority sleeps with
-// clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME) to the same schedule (the distinct ideal
-// times) and measures its own lateness: the best this machine can do. Reported per run:
+// A bare loop at the timer's real-time priority sleeps with clock_nanosleep(CLOCK_MONOTONIC,
+// TIMER_ABSTIME) to the same schedule (the distinct ideal times) and measures its own lateness:
+// the best this machine can do. It runs twice per run of the engine: alongside it, on its own
+// thread, waking at the very instants the engine wakes (so that the machine's hiccups, which
+// come and go, strike both alike), and alone, after it (interleaved). Reported per run:
 // median, p99, maximum of the lateness, and for the engine the CPU time of the process per
-// second of playback (the timer thread and the capture's writer; the main thread sleeps).
+// second of playback (the timer thread and the capture's writer, the loop alongside left out). The
+// targets are judged against each yardstick on the best run and on the median run.
 //
 //   bench_engine [--seconds S] [--runs N] [--drift] [--song FILE.mid]
 //     --seconds S  song time per run (default 20)
@@ -20,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +111,7 @@ struct Stats {
     double mean = 0;
     bool complete = true;
     double cpuMsPerSecond = 0;
+    double playSeconds = 0;
 };
 
 std::int64_t Percentile(std::vector<std::int64_t> v, double p)
@@ -131,10 +136,127 @@ Stats Summarise(const std::vector<std::int64_t>& late)
     return s;
 }
 
+// Real-time scheduling as the timer thread asks for it (see platform/mm/thread_timer.cpp).
+bool MakeRealTime()
+{
+    sched_param p{};
+    p.sched_priority = std::min(70, sched_get_priority_max(SCHED_FIFO));
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0)
+        return true;
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    return false;
+}
+
+// The distinct times of the ideal schedule, in microseconds after the anchor.
+std::vector<std::int64_t> Deadlines(const std::vector<Message>& ideal)
+{
+    std::vector<std::int64_t> deadlines;
+    for (const Message& m : ideal)
+        if (deadlines.empty() || deadlines.back() != m.micros)
+            deadlines.push_back(m.micros);
+    return deadlines;
+}
+
+std::int64_t MonotonicNanos()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Sleeps to start + every deadline in turn (from the first one not yet past) and returns the
+// lateness of each in microseconds.
+std::vector<std::int64_t> SleepThrough(const std::vector<std::int64_t>& deadlines, std::int64_t startNanos)
+{
+    std::vector<std::int64_t> late;
+    late.reserve(deadlines.size());
+    const std::int64_t begun = MonotonicNanos();
+    for (const std::int64_t deadline : deadlines) {
+        const std::int64_t due = startNanos + deadline * 1000;
+        if (due <= begun)
+            continue; // past before the loop began: not a wake-up
+        timespec ts{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+        }
+        late.push_back((MonotonicNanos() - due) / 1000);
+    }
+    return late;
+}
+
+// The bare loop alone: on a thread of its own, from 5 ms after it starts.
+std::vector<std::int64_t> BareRun(const std::vector<Message>& ideal, bool& realTime)
+{
+    const std::vector<std::int64_t> deadlines = Deadlines(ideal);
+    std::vector<std::int64_t> late;
+    std::thread t([&] {
+        realTime = MakeRealTime();
+        late = SleepThrough(deadlines, MonotonicNanos() + 5'000'000);
+    });
+    t.join();
+    return late;
+}
+
+// The bare loop alongside the engine: its thread starts (and takes its scheduling) before the
+// song plays, then waits for the play's anchor (the engine's clock is CLOCK_MONOTONIC) and sleeps
+// to the same instants as the engine's timer. The deadlines already past when it sees the anchor
+// are not counted.
+class TBareAlongside {
+public:
+    explicit TBareAlongside(const std::vector<Message>& ideal) : deadlines_(Deadlines(ideal))
+    {
+        thread_ = std::thread([this] {
+            realTime_ = MakeRealTime();
+            std::uint64_t anchor;
+            while ((anchor = anchor_.load()) == 0) {
+                if (abandoned_.load())
+                    return;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            late_ = SleepThrough(deadlines_, std::int64_t(anchor) * 1000);
+            timespec cpu{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            cpuSeconds_ = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+        });
+    }
+    ~TBareAlongside()
+    {
+        if (thread_.joinable()) {
+            abandoned_.store(true);
+            thread_.join();
+        }
+    }
+    TBareAlongside(const TBareAlongside&) = delete;
+    TBareAlongside& operator=(const TBareAlongside&) = delete;
+
+    void Start(std::uint64_t anchorMicros) { anchor_.store(anchorMicros); }
+    // Waits for the loop's end; empty when the engine never started. cpuSeconds: the loop's
+    // own CPU time, which the process's figure includes.
+    std::vector<std::int64_t> Finish(bool& realTime, double& cpuSeconds)
+    {
+        abandoned_.store(true);
+        thread_.join();
+        realTime = realTime_;
+        cpuSeconds = cpuSeconds_;
+        return late_;
+    }
+
+private:
+    std::vector<std::int64_t> deadlines_;
+    std::atomic<std::uint64_t> anchor_{0};
+    std::atomic<bool> abandoned_{false};
+    bool realTime_ = false;
+    double cpuSeconds_ = 0;
+    std::vector<std::int64_t> late_;
+    std::thread thread_;
+};
+
+void StartAlongside(TBareAlongside& bare, std::uint64_t anchorMicros) { bare.Start(anchorMicros); }
+
 // Plays the song to Capture on the real timer up to limitMicros; returns the lateness of every
 // message against the ideal schedule (and its ideal time).
 std::vector<std::int64_t> EngineRun(TSong& song, const std::vector<Message>& ideal, std::size_t setup,
-                                    std::int64_t limitMicros, const std::string& path, Stats& stats)
+                                    std::int64_t limitMicros, const std::string& path, Stats& stats,
+                                    TBareAlongside* alongside = nullptr)
 {
     std::remove(path.c_str());
     setenv("ZELMORA_MIDI_CAPTURE", path.c_str(), 1);
@@ -142,15 +264,16 @@ std::vector<std::int64_t> EngineRun(TSong& song, const std::vector<Message>& ide
     mm::SetDevices(devices.get());
     const int capture = devices->FindOutput("Capture");
     song.SetTime(0);
-    const std::uint64_t before = mm::NowMicros();
     song.SetUpPlay(static_cast<unsigned short>(capture + 1));
-    const std::uint64_t opened = mm::NowMicros(); // the capture's zero is at or before this
+    const std::uint64_t opened = mm::CaptureTimeBase(); // the clock reading of the capture's zero
     const double cpu0 = CpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     song.Play();
     std::uint64_t anchorMicros;
     Ticks anchorTick;
     song.GetPlayAnchor(anchorMicros, anchorTick);
+    if (alongside)
+        StartAlongside(*alongside, anchorMicros);
     const auto end = wall0 + std::chrono::microseconds(limitMicros) + std::chrono::milliseconds(50);
     bool stopAsked = false;
     while (song.IsPlaying()) {
@@ -162,17 +285,15 @@ std::vector<std::int64_t> EngineRun(TSong& song, const std::vector<Message>& ide
     }
     const double playSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     stats.cpuMsPerSecond = (CpuSeconds() - cpu0) * 1000.0 / playSeconds;
+    stats.playSeconds = playSeconds;
     song.CloseDevices(); // the capture writes what is left
     mm::SetDevices(nullptr);
-    if (opened - before > 50)
-        std::fprintf(stderr, "(capture time base uncertain by %llu us, counted as lateness)\n",
-                     (unsigned long long)(opened - before));
 
     std::vector<Message> real;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         const std::size_t space = line.find(' ');
-        // Capture time + its zero (taken as the latest it can be) - the anchor.
+        // Capture time + its zero - the anchor.
         const std::int64_t micros = std::stoll(line.substr(0, space)) + std::int64_t(opened) - std::int64_t(anchorMicros);
         real.push_back({micros, line.substr(space + 1)});
     }
@@ -195,46 +316,9 @@ std::vector<std::int64_t> EngineRun(TSong& song, const std::vector<Message>& ide
     return late;
 }
 
-// Real-time scheduling as the timer thread asks for it (see platform/mm/thread_timer.cpp).
-bool MakeRealTime()
-{
-    sched_param p{};
-    p.sched_priority = std::min(70, sched_get_priority_max(SCHED_FIFO));
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0)
-        return true;
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    return false;
-}
-
-// The bare loop: clock_nanosleep to every distinct ideal time, on a thread of its own.
-std::vector<std::int64_t> BareRun(const std::vector<Message>& ideal, bool& realTime)
-{
-    std::vector<std::int64_t> deadlines;
-    for (const Message& m : ideal)
-        if (deadlines.empty() || deadlines.back() != m.micros)
-            deadlines.push_back(m.micros);
-    std::vector<std::int64_t> late(deadlines.size());
-    std::thread t([&] {
-        realTime = MakeRealTime();
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const std::int64_t start = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec + 5'000'000;
-        for (std::size_t i = 0; i < deadlines.size(); ++i) {
-            const std::int64_t due = start + deadlines[i] * 1000;
-            timespec ts{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-            }
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            late[i] = (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - due) / 1000;
-        }
-    });
-    t.join();
-    return late;
-}
-
 void PrintRun(const char* song, const char* who, int run, const Stats& s, bool withCpu)
 {
-    std::printf("| %-22s | %-6s | %d | %6lld | %6lld | %7lld |", song, who, run, (long long)s.median, (long long)s.p99,
+    std::printf("| %-22s | %-7s | %d | %6lld | %6lld | %7lld |", song, who, run, (long long)s.median, (long long)s.p99,
                 (long long)s.max);
     if (withCpu)
         std::printf(" %6.2f |%s\n", s.cpuMsPerSecond, s.complete ? "" : " INCOMPLETE");
@@ -242,53 +326,72 @@ void PrintRun(const char* song, const char* who, int run, const Stats& s, bool w
         std::printf("        |\n");
 }
 
-// Engine and bare loop, interleaved, runs times each; then the comparison on the best run of
-// each (lowest p99; lowest max) and on the medians of the runs.
+// The best (lowest) and the median of one figure over the runs.
+std::int64_t Best(const std::vector<Stats>& v, std::int64_t Stats::*field)
+{
+    std::int64_t b = v[0].*field;
+    for (const Stats& s : v)
+        b = std::min(b, s.*field);
+    return b;
+}
+
+std::int64_t MedianOf(const std::vector<Stats>& v, std::int64_t Stats::*field)
+{
+    std::vector<std::int64_t> x;
+    for (const Stats& s : v)
+        x.push_back(s.*field);
+    return Percentile(x, 0.5);
+}
+
+// The targets judged against one yardstick, on the best runs and on the median runs.
+void Judge(const char* name, const char* yardstick, const std::vector<Stats>& engine, const std::vector<Stats>& bare)
+{
+    using Pick = std::int64_t (*)(const std::vector<Stats>&, std::int64_t Stats::*);
+    const std::pair<const char*, Pick> ways[] = {{"best", &Best}, {"median", &MedianOf}};
+    for (const auto& [way, pick] : ways) {
+        const std::int64_t ep = pick(engine, &Stats::p99), bp = pick(bare, &Stats::p99);
+        const std::int64_t em = pick(engine, &Stats::max), bm = pick(bare, &Stats::max);
+        std::printf("| %-22s | %-6s | %-10s | p99 engine %lld / bare %lld us (ratio %.2f, %s) ; max engine %lld / bare "
+                    "%lld us (ratio %.2f, %s) |\n",
+                    name, way, yardstick, (long long)ep, (long long)bp, bp ? double(ep) / double(bp) : 0.0,
+                    ep <= bp + 100 ? "within +0.1 ms" : "OVER +0.1 ms", (long long)em, (long long)bm,
+                    bm ? double(em) / double(bm) : 0.0, em <= bm + 500 ? "within +0.5 ms" : "OVER +0.5 ms");
+    }
+}
+
+// The engine, runs times, each with a bare loop alongside and a bare loop alone after it; then
+// the comparison against each yardstick.
 void Compare(const char* name, TSong& song, double seconds, int runs, const std::string& path)
 {
     const std::int64_t limit = static_cast<std::int64_t>(seconds * 1e6);
     std::size_t setup = 0;
     const std::vector<Message> ideal = IdealRun(song, limit, setup);
-    std::vector<Stats> engine, bare;
+    std::vector<Stats> engine, alongside, alone;
     for (int r = 1; r <= runs; ++r) {
         Stats e;
-        const auto late = EngineRun(song, ideal, setup, limit, path, e);
-        const Stats se = Summarise(late);
-        e.median = se.median;
-        e.p99 = se.p99;
-        e.max = se.max;
+        bool rt = false;
+        std::vector<std::int64_t> besideLate;
+        {
+            TBareAlongside beside(ideal);
+            const auto late = EngineRun(song, ideal, setup, limit, path, e, &beside);
+            double besideCpu = 0;
+            besideLate = beside.Finish(rt, besideCpu);
+            if (e.playSeconds > 0)
+                e.cpuMsPerSecond -= besideCpu * 1000.0 / e.playSeconds; // the engine's own
+            const Stats se = Summarise(late);
+            e.median = se.median;
+            e.p99 = se.p99;
+            e.max = se.max;
+        }
         engine.push_back(e);
         PrintRun(name, "engine", r, e, true);
-        bool rt = false;
-        bare.push_back(Summarise(BareRun(ideal, rt)));
-        PrintRun(name, rt ? "bare" : "bare*", r, bare.back(), false);
+        alongside.push_back(Summarise(besideLate));
+        PrintRun(name, rt ? "bare||" : "bare||*", r, alongside.back(), false);
+        alone.push_back(Summarise(BareRun(ideal, rt)));
+        PrintRun(name, rt ? "bare" : "bare*", r, alone.back(), false);
     }
-    auto best = [](std::vector<Stats> v, std::int64_t Stats::*field) {
-        std::int64_t b = v[0].*field;
-        for (const Stats& s : v)
-            b = std::min(b, s.*field);
-        return b;
-    };
-    auto median = [](std::vector<Stats> v, std::int64_t Stats::*field) {
-        std::vector<std::int64_t> x;
-        for (const Stats& s : v)
-            x.push_back(s.*field);
-        return Percentile(x, 0.5);
-    };
-    const std::int64_t ep = best(engine, &Stats::p99), bp = best(bare, &Stats::p99);
-    const std::int64_t em = best(engine, &Stats::max), bm = best(bare, &Stats::max);
-    const std::int64_t mep = median(engine, &Stats::p99), mbp = median(bare, &Stats::p99);
-    const std::int64_t mem = median(engine, &Stats::max), mbm = median(bare, &Stats::max);
-    std::printf("| %-22s | best   |   | p99 engine %lld / bare %lld us (ratio %.2f, %s) ; max engine %lld / bare %lld us "
-                "(ratio %.2f, %s) |\n",
-                name, (long long)ep, (long long)bp, bp ? double(ep) / double(bp) : 0.0,
-                ep <= bp + 100 ? "within +0.1 ms" : "OVER +0.1 ms", (long long)em, (long long)bm,
-                bm ? double(em) / double(bm) : 0.0, em <= bm + 500 ? "within +0.5 ms" : "OVER +0.5 ms");
-    std::printf("| %-22s | median |   | p99 engine %lld / bare %lld us (ratio %.2f, %s) ; max engine %lld / bare %lld us "
-                "(ratio %.2f, %s) |\n",
-                name, (long long)mep, (long long)mbp, mbp ? double(mep) / double(mbp) : 0.0,
-                mep <= mbp + 100 ? "within +0.1 ms" : "OVER +0.1 ms", (long long)mem, (long long)mbm,
-                mbm ? double(mem) / double(mbm) : 0.0, mem <= mbm + 500 ? "within +0.5 ms" : "OVER +0.5 ms");
+    Judge(name, "alongside", engine, alongside);
+    Judge(name, "alone", engine, alone);
     std::fflush(stdout);
 }
 
@@ -379,7 +482,7 @@ int main(int argc, char** argv)
     std::printf("engine timing against a bare clock_nanosleep loop: %.0f s of song time per run, %d runs each\n",
                 seconds, runs);
     std::printf("targets: engine p99 <= bare p99 + 0.1 ms; engine max <= bare max + 0.5 ms\n");
-    std::printf("| song                   | who    | # | median |    p99 |     max | cpu ms/s |\n");
+    std::printf("| song                   | who     | # | median |    p99 |     max | cpu ms/s |\n");
     {
         TSong song(0);
         MakeDenseSong(song, 120, seconds);
@@ -406,7 +509,7 @@ int main(int argc, char** argv)
             std::printf("%s: cannot be read (install planetblupi-music-midi)\n", real.c_str());
         }
     }
-    std::printf("(bare*: the bare loop ran without real-time scheduling)\n");
+    std::printf("(bare||: the bare loop alongside the engine; bare: alone, after it; *: without real-time scheduling)\n");
     // Asked for here, after the runs: the timer thread sets its scheduling once it has started.
     std::printf("timer thread %s\n", mm::GetTimer().IsRealTime() ? "with SCHED_FIFO" : "without real-time scheduling");
     mm::ReleaseSystemDevices();

@@ -18,6 +18,18 @@
 
 #include "internal/backends.h"
 #include "mm/clock.h"
+#include "mm/devices.h"
+
+namespace mm {
+
+namespace {
+// The time base of the Capture output opened last (see mm/devices.h).
+std::atomic<std::uint64_t> g_captureTimeBase{0};
+} // namespace
+
+std::uint64_t CaptureTimeBase() noexcept { return g_captureTimeBase.load(std::memory_order_acquire); }
+
+} // namespace mm
 
 namespace mm::detail {
 
@@ -37,6 +49,7 @@ public:
     {
         writer_ = std::thread([this] { WriteLines(); });
         opened_ = NowMicros(); // last: the time base is as close to the return as it can be
+        g_captureTimeBase.store(opened_, std::memory_order_release);
     }
 
     ~CaptureOutput() override

@@ -67,6 +67,7 @@ TEST(Capture, AppendsOneLinePerMessageWithMicrosecondsSinceOpen)
         const std::uint8_t sysex[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
         out->Send(sysex, sizeof sysex);
     }
+    EXPECT_EQ(mm::CaptureTimeBase(), 7'000'000u) << "the clock reading its times count from";
     mm::SetClock(nullptr);
     const std::vector<std::string> expected = {
         "earlier line", "0 90 3C 64", "1500 80 3C 00", "251500 C3 05", "251500 F0 7E 7F 09 01 F7"};

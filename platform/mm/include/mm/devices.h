@@ -88,6 +88,10 @@ ZMM_API void ReleaseSystemDevices();
 /// Why the ports of the ALSA sequencer and of JACK cannot be listed (their module does not
 /// load): a phrase for a person; empty when they can. Program thread.
 ZMM_API std::string MidiPortsProblem();
+/// The clock reading (NowMicros) from which the "Capture" output opened last counts the times
+/// of its lines; 0 before one opens. Places a capture file's lines on the platform clock (the
+/// engine's timing benchmark compares them with the play's anchor). Any thread.
+ZMM_API std::uint64_t CaptureTimeBase() noexcept;
 /// Devices().Click() when a list exists already; otherwise nothing. Any thread; never blocks,
 /// never allocates (so it can be the beep hook: SetBeepHook(&mm::SoundClick)).
 ZMM_API void SoundClick() noexcept;
