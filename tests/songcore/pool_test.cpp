@@ -68,6 +68,19 @@ std::size_t Size(int kind)
     return sizes[kind];
 }
 
+// Every object still holds what it was made with, no two blocks overlap; then all are deleted.
+void ExpectIntactAndApartThenDelete(std::vector<TMade>& made, TBar* anchor)
+{
+    for (const TMade& m : made)
+        ASSERT_TRUE(Holds(m, anchor)) << "object of " << m.size << " bytes made with " << m.value;
+    std::sort(made.begin(), made.end(), [](const TMade& a, const TMade& b) { return a.object < b.object; });
+    for (std::size_t i = 1; i < made.size(); ++i)
+        ASSERT_LE(reinterpret_cast<std::uintptr_t>(made[i - 1].object) + made[i - 1].size,
+                  reinterpret_cast<std::uintptr_t>(made[i].object));
+    for (const TMade& m : made)
+        Delete(m);
+}
+
 long ResidentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -102,14 +115,7 @@ TEST(Pool, BlocksOfEverySizeStayApartAndKeepTheirContent)
             Delete(made[i]);
         made.resize(made.size() / 2);
     }
-    for (const TMade& m : made)
-        ASSERT_TRUE(Holds(m, &anchor)) << "object of " << m.size << " bytes made with " << m.value;
-    std::sort(made.begin(), made.end(), [](const TMade& a, const TMade& b) { return a.object < b.object; });
-    for (std::size_t i = 1; i < made.size(); ++i)
-        ASSERT_LE(reinterpret_cast<std::uintptr_t>(made[i - 1].object) + made[i - 1].size,
-                  reinterpret_cast<std::uintptr_t>(made[i].object));
-    for (const TMade& m : made)
-        Delete(m);
+    ExpectIntactAndApartThenDelete(made, &anchor);
 }
 
 TEST(Pool, ALargeSongsMemoryGoesBackWhenItIsDeleted)
@@ -166,12 +172,5 @@ TEST(Pool, ObjectsMadeOnOneThreadMayBeDeletedOnAnother)
         for (const TMade& m : byTest)
             Delete(m);
     }).join();
-    for (const TMade& m : kept)
-        ASSERT_TRUE(Holds(m, &anchor)) << "object of " << m.size << " bytes made with " << m.value;
-    std::sort(kept.begin(), kept.end(), [](const TMade& a, const TMade& b) { return a.object < b.object; });
-    for (std::size_t i = 1; i < kept.size(); ++i)
-        ASSERT_LE(reinterpret_cast<std::uintptr_t>(kept[i - 1].object) + kept[i - 1].size,
-                  reinterpret_cast<std::uintptr_t>(kept[i].object));
-    for (const TMade& m : kept)
-        Delete(m);
+    ExpectIntactAndApartThenDelete(kept, &anchor);
 }
