@@ -11,6 +11,8 @@ TBar::TBar(TTrack* track, TBar* prev, TBar* next)
 {
 }
 
+static_assert(alignof(TBar) <= songcore_pool::kAlignment);
+
 void* TBar::operator new(std::size_t size) { return songcore_pool::Allocate(size); }
 
 void TBar::operator delete(void* block, std::size_t size) noexcept { songcore_pool::Release(block, size); }

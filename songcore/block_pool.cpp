@@ -13,15 +13,15 @@
 namespace songcore_pool {
 namespace {
 
-constexpr std::size_t kGrain = 8;                   // block sizes are multiples of this
+constexpr std::size_t kGrain = kAlignment;          // block sizes are multiples of this
 constexpr std::size_t kSmallest = 16;               // a given-back block holds two words
 constexpr std::size_t kLargest = 256;               // larger objects go to the heap
 constexpr std::size_t kPage = 16 * 1024;            // every page of a slab starts with its owner
-constexpr std::size_t kPageHead = 16;               // keeps the blocks 16-byte aligned
+constexpr std::size_t kPageHead = 16;               // the page's pool, then the first block
 constexpr std::size_t kFirstSlab = kPage;           // a small song stays small
 constexpr std::size_t kHugeSlab = 2 * 1024 * 1024;  // slabs grow to the size of a huge page
 
-static_assert(kLargest <= kPage - kPageHead);
+static_assert(kLargest <= kPage - kPageHead && kPageHead % kGrain == 0);
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;

@@ -21,7 +21,10 @@
 
 namespace songcore_pool {
 
-/// A block of at least size bytes, aligned for any model object; throws std::bad_alloc.
+/// The alignment of every block: enough for the model's objects (their classes check it).
+inline constexpr std::size_t kAlignment = 8;
+
+/// A block of at least size bytes, aligned to kAlignment; throws std::bad_alloc.
 void* Allocate(std::size_t size);
 /// Gives back a block Allocate(size) returned, with the same size; null is ignored.
 void Release(void* block, std::size_t size) noexcept;

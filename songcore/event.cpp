@@ -80,6 +80,10 @@ void DeleteEventList(TEventList* head)
     }
 }
 
+static_assert(alignof(TNote) <= songcore_pool::kAlignment && alignof(TCtrl) <= songcore_pool::kAlignment &&
+              alignof(TInitTrack) <= songcore_pool::kAlignment && alignof(TLatestTime) <= songcore_pool::kAlignment &&
+              alignof(TEventList) <= songcore_pool::kAlignment);
+
 void* TEvent::operator new(std::size_t size) { return songcore_pool::Allocate(size); }
 
 void TEvent::operator delete(void* block, std::size_t size) noexcept { songcore_pool::Release(block, size); }
