@@ -16,14 +16,10 @@
 //     --drift      also plays the real song once from start to end (about 10 minutes) and
 //                  compares the mean lateness of its first and its last minute
 //     --song FILE  the real song (default /usr/share/planetblupi/music/music004.mid)
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bare_loop.h"
 #include "bench_songs.h"
 #include "mm/clock.h"
 #include "mm/devices.h"
@@ -136,17 +133,6 @@ Stats Summarise(const std::vector<std::int64_t>& late)
     return s;
 }
 
-// Real-time scheduling as the timer thread asks for it (see platform/mm/thread_timer.cpp).
-bool MakeRealTime()
-{
-    sched_param p{};
-    p.sched_priority = std::min(70, sched_get_priority_max(SCHED_FIFO));
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0)
-        return true;
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    return false;
-}
-
 // The distinct times of the ideal schedule, in microseconds after the anchor.
 std::vector<std::int64_t> Deadlines(const std::vector<Message>& ideal)
 {
@@ -156,101 +142,6 @@ std::vector<std::int64_t> Deadlines(const std::vector<Message>& ideal)
             deadlines.push_back(m.micros);
     return deadlines;
 }
-
-std::int64_t MonotonicNanos()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// Sleeps to start + every deadline in turn (from the first one not yet past) and returns the
-// lateness of each in microseconds.
-std::vector<std::int64_t> SleepThrough(const std::vector<std::int64_t>& deadlines, std::int64_t startNanos)
-{
-    std::vector<std::int64_t> late;
-    late.reserve(deadlines.size());
-    const std::int64_t begun = MonotonicNanos();
-    for (const std::int64_t deadline : deadlines) {
-        const std::int64_t due = startNanos + deadline * 1000;
-        if (due <= begun)
-            continue; // past before the loop began: not a wake-up
-        timespec ts{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-        }
-        late.push_back((MonotonicNanos() - due) / 1000);
-    }
-    return late;
-}
-
-// The bare loop alone: on a thread of its own, from 5 ms after it starts.
-std::vector<std::int64_t> BareRun(const std::vector<Message>& ideal, bool& realTime)
-{
-    const std::vector<std::int64_t> deadlines = Deadlines(ideal);
-    std::vector<std::int64_t> late;
-    std::thread t([&] {
-        realTime = MakeRealTime();
-        late = SleepThrough(deadlines, MonotonicNanos() + 5'000'000);
-    });
-    t.join();
-    return late;
-}
-
-// The bare loop alongside the engine: its thread starts (and takes its scheduling) before the
-// song plays, then waits for the play's anchor (the engine's clock is CLOCK_MONOTONIC) and sleeps
-// to the same instants as the engine's timer. The deadlines already past when it sees the anchor
-// are not counted.
-class TBareAlongside {
-public:
-    explicit TBareAlongside(const std::vector<Message>& ideal) : deadlines_(Deadlines(ideal))
-    {
-        thread_ = std::thread([this] {
-            realTime_ = MakeRealTime();
-            std::uint64_t anchor;
-            while ((anchor = anchor_.load()) == 0) {
-                if (abandoned_.load())
-                    return;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            late_ = SleepThrough(deadlines_, std::int64_t(anchor) * 1000);
-            timespec cpu{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-            cpuSeconds_ = double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
-        });
-    }
-    ~TBareAlongside()
-    {
-        if (thread_.joinable()) {
-            abandoned_.store(true);
-            thread_.join();
-        }
-    }
-    TBareAlongside(const TBareAlongside&) = delete;
-    TBareAlongside& operator=(const TBareAlongside&) = delete;
-
-    void Start(std::uint64_t anchorMicros) { anchor_.store(anchorMicros); }
-    // Waits for the loop's end; empty when the engine never started. cpuSeconds: the loop's
-    // own CPU time, which the process's figure includes.
-    std::vector<std::int64_t> Finish(bool& realTime, double& cpuSeconds)
-    {
-        abandoned_.store(true);
-        thread_.join();
-        realTime = realTime_;
-        cpuSeconds = cpuSeconds_;
-        return late_;
-    }
-
-private:
-    std::vector<std::int64_t> deadlines_;
-    std::atomic<std::uint64_t> anchor_{0};
-    std::atomic<bool> abandoned_{false};
-    bool realTime_ = false;
-    double cpuSeconds_ = 0;
-    std::vector<std::int64_t> late_;
-    std::thread thread_;
-};
-
-void StartAlongside(TBareAlongside& bare, std::uint64_t anchorMicros) { bare.Start(anchorMicros); }
 
 // Plays the song to Capture on the real timer up to limitMicros; returns the lateness of every
 // message against the ideal schedule (and its ideal time).
@@ -273,7 +164,7 @@ std::vector<std::int64_t> EngineRun(TSong& song, const std::vector<Message>& ide
     Ticks anchorTick;
     song.GetPlayAnchor(anchorMicros, anchorTick);
     if (alongside)
-        StartAlongside(*alongside, anchorMicros);
+        alongside->Start(anchorMicros);
     const auto end = wall0 + std::chrono::microseconds(limitMicros) + std::chrono::milliseconds(50);
     bool stopAsked = false;
     while (song.IsPlaying()) {
@@ -372,7 +263,7 @@ void Compare(const char* name, TSong& song, double seconds, int runs, const std:
         bool rt = false;
         std::vector<std::int64_t> besideLate;
         {
-            TBareAlongside beside(ideal);
+            TBareAlongside beside(Deadlines(ideal));
             const auto late = EngineRun(song, ideal, setup, limit, path, e, &beside);
             double besideCpu = 0;
             besideLate = beside.Finish(rt, besideCpu);
@@ -387,7 +278,7 @@ void Compare(const char* name, TSong& song, double seconds, int runs, const std:
         PrintRun(name, "engine", r, e, true);
         alongside.push_back(Summarise(besideLate));
         PrintRun(name, rt ? "bare||" : "bare||*", r, alongside.back(), false);
-        alone.push_back(Summarise(BareRun(ideal, rt)));
+        alone.push_back(Summarise(BareRun(Deadlines(ideal), rt)));
         PrintRun(name, rt ? "bare" : "bare*", r, alone.back(), false);
     }
     Judge(name, "alongside", engine, alongside);
