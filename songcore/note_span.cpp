@@ -10,9 +10,10 @@ Ticks TNote::GetBarsExtended() const
         return 0;
     // ceil(end / L - 1), exactly, in integers wide enough for any start and duration.
     const std::int64_t end = std::int64_t(nStart) + nDuration;
-    if (end <= 0)
-        return 0;
-    return static_cast<Ticks>((end - 1) / bpBar->BarLength());
+    const std::int64_t length = bpBar->BarLength();
+    if (end <= 0 || end <= length)
+        return 0; // most notes end in their own bar: no division
+    return static_cast<Ticks>((end - 1) / length);
 }
 
 Ticks TNote::GetEndEx() const

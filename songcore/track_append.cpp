@@ -15,7 +15,11 @@ bool TTrack::Advance(Ticks delta)
         return false; // the track was edited or is not built by this path
     if (!bpCurrentEdit)
         bpCurrentEdit = InsertBetween(nullptr, nullptr, 1);
-    const Ticks step = static_cast<Ticks>(target / length) - (nBars - 1);
+    // Most events fall in the last bar: then no division (the reader comes here for each one).
+    const std::int64_t lastBarStart = std::int64_t(length) * (nBars - 1);
+    const Ticks step = target >= lastBarStart && target - lastBarStart < length
+                           ? 0
+                           : static_cast<Ticks>(target / length - (nBars - 1));
     if (step < 0)
         return false;
     bpCurrentEdit = MakeNext(bpCurrentEdit, step);

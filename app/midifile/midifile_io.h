@@ -26,8 +26,8 @@ public:
     static constexpr long kVarLengthEnd = -1;
     /// What GetVarLength returns for a quantity longer than four bytes.
     static constexpr long kVarLengthBad = -2;
-    /// The stdio buffer of the files ReadFile and SaveFile open.
-    static constexpr std::size_t kStreamBuffer = 64 * 1024;
+    /// The stdio buffer of the files ReadFile and SaveFile open (on the stack of each).
+    static constexpr std::size_t kStreamBuffer = 16 * 1024;
 
     TMidiFileIO() = default;
     virtual ~TMidiFileIO();
@@ -159,6 +159,9 @@ private:
         return c;
     }
     void SeekIn(std::int64_t pos);
+    // The position of the last place from InPos on where the byte `first` is followed by
+    // `second`, or -1; reads to the end of InFile (the caller seeks back).
+    std::int64_t FindLastPair(unsigned char first, unsigned char second);
     void ApplyDivision(int division, TListBox* list);
     void ReadChunks(TReadState& s, int chunks);
     void BeginTrack(TReadState& s);

@@ -49,6 +49,8 @@ void TMidiFileIO::ReadEvents(TReadState& s)
     while (!s.EndOfTrack) {
         if (s.ChunkEnd >= 0 && InPos >= s.ChunkEnd)
             return; // the chunk's length is used up without an end-of-track event
+        if (s.Dry && InPos > s.DryUntil)
+            return; // no time signature starts beyond this point
         s.nDelta = GetVarLength(InFile);
         if (s.nDelta == kVarLengthEnd)
             return;

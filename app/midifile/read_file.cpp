@@ -24,7 +24,11 @@ int TMidiFileIO::ReadFile(const char* fpFileName, HWND /*hwnd*/, TListBox* ListB
     if (!in)
         return kCannotOpen;
     // The reader passes over the file twice (the meter first): large reads, few system calls.
-    std::setvbuf(in, nullptr, _IOFBF, kStreamBuffer);
+    // The buffer is ours (given none, stdio sizes its own by the block size). It is on the
+    // stack, where SaveFile's buffer later reuses the same pages, and it outlives the stream,
+    // which ReadStream closes.
+    char buffer[kStreamBuffer];
+    std::setvbuf(in, buffer, _IOFBF, sizeof buffer);
     if (ListBox)
         ListBox->AddString(" file_O.K ");
     return ReadStream(in, ListBox);
@@ -40,10 +44,13 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     // /dev/zero would never end.
     struct stat st;
     const int fd = fileno(InFile);
-    const bool regular = fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
-    long size = -1;
-    if (regular && std::fseek(InFile, 0, SEEK_END) == 0)
+    std::int64_t size = -1;
+    if (fd >= 0) {
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            size = st.st_size;
+    } else if (std::fseek(InFile, 0, SEEK_END) == 0) {
         size = std::ftell(InFile);
+    }
     if (size < 0 || std::fseek(InFile, 0, SEEK_SET) != 0) {
         std::fclose(InFile);
         InFile = nullptr;
@@ -79,12 +86,19 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     ApplyDivision(GetInt(InFile), ListBox);
 
     // First pass: the meter the song ends with ("the last time signature wins"), so that the
-    // tracks are built on their final bar length and never re-barred.
+    // tracks are built on their final bar length and never re-barred. A time signature starts
+    // with the bytes FF 58, so none begins after the last such pair in the file: a search of the
+    // raw bytes finds it, and the parse stops there. In most files that is a few bytes into
+    // the first chunk; in a file without one there is nothing to parse.
     const std::int64_t chunksStart = InPos;
     TReadState dry;
     dry.Dry = true;
-    ReadChunks(dry, chunks);
+    dry.DryUntil = FindLastPair(0xFF, 0x58);
     SeekIn(chunksStart);
+    if (dry.DryUntil >= 0) {
+        ReadChunks(dry, chunks);
+        SeekIn(chunksStart);
+    }
     s.ListedMeter = song->GetMeterUp();
     if (dry.FinalMeter > 0)
         song->SetMeterUp(dry.FinalMeter);
@@ -131,6 +145,8 @@ void TMidiFileIO::ApplyDivision(int division, TListBox* list)
 void TMidiFileIO::ReadChunks(TReadState& s, int chunks)
 {
     for (s.nTrk = 0; s.nTrk < chunks; ++s.nTrk) {
+        if (s.Dry && InPos > s.DryUntil)
+            return;
         if (InPos + 8 > InSize) {
             TListLine line;
             Add(s, line.Text("END OF FILE AFTER ").Dec(s.nTrk).Text(" CHUNKS").Str());

@@ -1,6 +1,7 @@
 // The reader's input routines: bytes, big-endian numbers, variable-length quantities, texts.
 // Every byte goes through GetByte (inline in midifile_io.h).
 #include <cstdio>
+#include <cstring>
 
 #include "midifile/midifile_io.h"
 
@@ -35,6 +36,33 @@ int TMidiFileIO::FindString(std::FILE* in, const char* pattern)
             matched = 0;
     }
     return 1;
+}
+
+std::int64_t TMidiFileIO::FindLastPair(unsigned char first, unsigned char second)
+{
+    // Whole blocks and memchr rather than a call per byte: this looks at every byte of the file.
+    char block[4096];
+    std::int64_t last = -1;
+    std::int64_t at = InPos;   // position of block[0]
+    bool carried = false;      // the block before ended with `first`
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, InFile);
+        if (got == 0)
+            break;
+        if (carried && static_cast<unsigned char>(block[0]) == second)
+            last = at - 1;
+        const char* end = block + got;
+        for (const char* p = block; (p = static_cast<const char*>(std::memchr(p, first, std::size_t(end - p))));) {
+            if (p + 1 < end && static_cast<unsigned char>(p[1]) == second)
+                last = at + (p - block);
+            ++p;
+        }
+        carried = static_cast<unsigned char>(end[-1]) == first;
+        at += static_cast<std::int64_t>(got);
+    }
+    InPos = at;
+    InEnded = true;
+    return last;
 }
 
 long TMidiFileIO::GetLong(std::FILE* in)

@@ -15,6 +15,9 @@ struct TReadState {
     TListBox* List = nullptr;
     TListingRecords* Records = nullptr; ///< List itself when it keeps compact records, else null
     bool Dry = false;             ///< the first pass: parse only, no listing, no model
+    /// The first pass stops at the first event that starts beyond this position (the last
+    /// place in the file where the bytes FF 58 are).
+    std::int64_t DryUntil = -1;
 
     TTrack* tpCurrent = nullptr;  ///< the track being built, null before the first MTrk chunk
     TNote* Table[128] = {};       ///< the note sounding on each pitch in this chunk

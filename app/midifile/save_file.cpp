@@ -45,7 +45,9 @@ int TMidiFileIO::SaveFile(const char* fpFileName)
         ::unlink(temp.c_str());
         return kCannotOpen;
     }
-    std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);
+    // The buffer is ours, on the stack as ReadFile's is; it outlives the stream.
+    char buffer[kStreamBuffer];
+    std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
 
     BeginWrite(out);
     WriteHeaderChunk(out);

@@ -1,6 +1,7 @@
 // The writer's chunks: the header chunk and a track chunk whose length is written back once
 // its data is out.
 #include <cstdio>
+#include <unistd.h>
 
 #include "core/hooks.h"
 #include "midifile/midifile_io.h"
@@ -35,8 +36,18 @@ void TMidiFileIO::WriteTrackChunk(int track, std::FILE* out)
     // seek error.
     if (std::fflush(out) != 0)
         NoteWriteError();
-    const long end = std::ftell(out);
     const std::uint32_t length = NumOfBytesWritten;
+    // On a file the length is written in place: pwrite leaves the stream where it is, so the
+    // next chunk follows without a seek. Other streams go back and forth.
+    const int fd = fileno(out);
+    if (start >= 0 && fd >= 0) {
+        const unsigned char bytes[4] = {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
+                                        static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
+        if (::pwrite(fd, bytes, sizeof bytes, start + 4) != static_cast<ssize_t>(sizeof bytes))
+            NoteWriteError();
+        return;
+    }
+    const long end = std::ftell(out);
     if (start < 0 || end < 0 || std::fseek(out, start, SEEK_SET) != 0) {
         if (!bWriteFailed)
             MessageBox("error seeking during final stage of write", " ", MB_OK);

@@ -1,10 +1,9 @@
 // The events of a track's bars as the writer puts them in the file: the track's traversal
-// (StartTrack with save set, so nothing is sent to any device) gives them in time order; the
-// song's sounding-note table holds the pending note-offs. Every event reaches the file,
-// controllers at tick 0 of the first bar included, and no note is shortened: notes beyond the
-// table's capacity (only possible with many overlapping notes of one pitch) wait in a queue of
-// the writer's own.
+// (StartTrack with save set, so nothing is sent to any device) gives them in time order; a heap
+// of the writer's own holds the pending note-offs. Every event reaches the file,
+// controllers at tick 0 of the first bar included, and no note is shortened.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -27,10 +26,9 @@ int SystemDataBytes(unsigned status)
     }
 }
 
-// Pending note-offs beyond the song's table: (end tick, pitch), earliest end on top.
-using Overflow = std::vector<std::pair<Ticks, int>>;
-
-Ticks OverflowEnd(const Overflow& q) { return q.empty() ? kNeverTicks : q.front().first; }
+// Pending note-offs: (end tick, pitch), the earliest on top; at one tick the lower pitch first.
+using Pending = std::vector<std::pair<Ticks, int>>;
+constexpr auto kLater = std::greater<std::pair<Ticks, int>>();
 
 // A note's velocity as written: a note-on with velocity 0 would be read as a note-off.
 unsigned OnVelocity(const TNote* note) { return static_cast<unsigned>(std::clamp(note->GetVelocity(), 1, 127)); }
@@ -78,46 +76,43 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
 {
     TSong* song = Song();
     const TNote* sentinel = song->npLatestTime;
-    Overflow overflow;
-    const auto later = std::greater<std::pair<Ticks, int>>();
+    Pending pending;
 
     // Note-offs are note-ons with velocity 0, so a run of notes keeps one status byte.
     auto writeOff = [&](Ticks end, int pitch) { WriteMidiEvent(DeltaTo(end), 0x90, channel, unsigned(pitch), 0); };
+    auto addOff = [&pending](Ticks end, int pitch) {
+        pending.emplace_back(end, pitch);
+        std::push_heap(pending.begin(), pending.end(), kLater);
+    };
     // Writes every pending note-off and tempo change due at or before t (all of them for
     // kNeverTicks), in time order; at one tick the tempo change comes first.
     std::size_t tempo = 0;
     auto flushOffs = [&](Ticks t) {
         for (;;) {
-            const TNote* first = song->GetOff(1);
-            const Ticks tableEnd = song->GetOffNum() > 0 ? first->GetRealEnd() : kNeverTicks;
-            const Ticks end = std::min(tableEnd, OverflowEnd(overflow));
+            const Ticks end = pending.empty() ? kNeverTicks : pending.front().first;
             if (tempo < tempi.size() && tempi[tempo].nTick <= t && tempi[tempo].nTick <= end) {
                 WriteTempoChange(DeltaTo(tempi[tempo].nTick), static_cast<std::uint32_t>(tempi[tempo].nMicros));
                 ++tempo;
                 continue;
             }
-            if (end == kNeverTicks && song->GetOffNum() == 0 && overflow.empty())
+            if (pending.empty() || end > t)
                 return;
-            if (end > t)
-                return;
-            if (song->GetOffNum() > 0 && tableEnd <= OverflowEnd(overflow)) {
-                writeOff(tableEnd, first->GetPitch());
-                song->RemoveMidiOff();
-            } else {
-                writeOff(overflow.front().first, overflow.front().second);
-                std::pop_heap(overflow.begin(), overflow.end(), later);
-                overflow.pop_back();
-            }
+            writeOff(end, pending.front().second);
+            std::pop_heap(pending.begin(), pending.end(), kLater);
+            pending.pop_back();
         }
     };
 
     song->CleanMidiOff();
     TEvent* event = track->StartTrack(0, 1);
-    // Notes the start position finds sounding (none at tick 0; kept for a start elsewhere).
+    // Notes the start position finds sounding (none at tick 0; kept for a start elsewhere):
+    // the traversal puts them in the song's sounding-note table.
     for (int i = 1; i <= song->GetOffNum(); ++i) {
         const TNote* note = song->GetOff(i);
         WriteMidiEvent(DeltaTo(FileTime), 0x90, channel, unsigned(note->GetPitch()), OnVelocity(note));
+        addOff(note->GetRealEnd(), note->GetPitch());
     }
+    song->CleanMidiOff();
     while (event && event != sentinel && event->GetType() != EventType::InitTrack) {
         const Ticks start = event->GetRealStart();
         flushOffs(start); // ties: the note-off first
@@ -125,12 +120,8 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
             auto* note = static_cast<TNote*>(event);
             if (note->GetPitch() >= 0 && note->GetPitch() <= 127) {
                 WriteMidiEvent(DeltaTo(start), 0x90, channel, unsigned(note->GetPitch()), OnVelocity(note));
-                if (song->GetOffNum() < TSong::kMaxSounding) {
-                    song->InsertMidiOff(note);
-                } else {
-                    overflow.emplace_back(start + note->GetDuration(), note->GetPitch());
-                    std::push_heap(overflow.begin(), overflow.end(), later);
-                }
+                addOff(static_cast<Ticks>(std::min<std::int64_t>(std::int64_t(start) + note->GetDuration(), kNeverTicks)),
+                       note->GetPitch());
             }
         } else if (event->GetType() == EventType::Ctrl) {
             WriteCtrl(start, static_cast<const TCtrl*>(event), channel);
@@ -138,5 +129,4 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
         event = track->GetNextEvent();
     }
     flushOffs(kNeverTicks);
-    song->CleanMidiOff();
 }

@@ -219,3 +219,36 @@ TEST(ReadListing, MeterIsSongWideAndTheLastWinsTempoChangesAtItsTick)
     EXPECT_EQ(song.GetTrack(1)->GetBarsNum(), 2);
     EXPECT_EQ(ModelProblems(song), "");
 }
+
+TEST(ReadListing, TheLastMeterIsFoundWhereverItsBytesLie)
+{
+    // The meter the song ends with is looked for only up to the last bytes FF 58 of the file.
+    // Those bytes may also be data after the last time signature, and a time signature may
+    // straddle the blocks that search reads (4096 bytes from the first chunk on).
+    const std::string signature5 = Meta(0, 0x58, B({0x05, 0x02, 0x18, 0x08}));
+    const std::string decoy = Meta(0, 0x01, B({0xFF, 0x58, 0xFF})); // a text, not a meta event
+    const std::string notes = Track(Note(0, 0, 60, 100, 500));
+    // A text in the first chunk that puts the signature's FF at 4095 from the chunks' start:
+    // chunk head (8), the text's delta, FF 01 and a two-byte length (5), the signature's delta (1).
+    const std::string pad = Meta(0, 0x01, std::string(4095 - 8 - 5 - 1, 'x'));
+    struct Case {
+        const char* what;
+        std::string file;
+        int meter;
+    } cases[] = {
+        {"decoy bytes after the last signature", Header(1, 3, 96) + Track(signature5) + notes + Track(decoy + Note(0, 1, 62, 90, 10)), 5},
+        {"decoy bytes and no signature: the song's meter", Header(1, 2, 96) + Track(decoy) + notes, 3},
+        {"a signature across the search's blocks", Header(1, 2, 96) + Track(pad + signature5) + notes, 5},
+        {"the last of two signatures, in the last chunk", Header(1, 3, 96) + Track(signature5) + notes + Track(Meta(900, 0x58, B({0x06, 0x02, 0x18, 0x08}))), 6},
+    };
+    ASSERT_EQ(cases[2].file.substr(14 + 4095, 2), B({0xFF, 0x58}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadResult r = ReadSmf(c.file);
+        ASSERT_EQ(r.code, 0);
+        EXPECT_EQ(r.song->GetMeterUp(), c.meter);
+        EXPECT_EQ(r.song->BarLength(), c.meter * 96);
+        EXPECT_EQ(Events(*r.song->GetTrack(1)), (Lines{"N 0+500 60 100"}));
+        EXPECT_EQ(ModelProblems(*r.song), "");
+    }
+}

@@ -139,6 +139,35 @@ TEST(Write, TrackChunkLengthIsWrittenBackInFull)
     EXPECT_EQ(bytes.size(), 8u + 11 + 3 + 1 + 12000u * 3 + 4);
 }
 
+TEST(Write, TrackChunkLengthOnAStreamWithoutADescriptor)
+{
+    // A file's length is written in place; a memory stream has no descriptor, so the writer
+    // seeks back to the chunk's head and forward again.
+    TSong song(0);
+    TTestIO io(&song);
+    TTrack* track = song.AppNewTrack();
+    track->SetProgram(0);
+    for (int i = 0; i < 40; ++i)
+        track->AppNewCtrl(0, 0xB0, 7, static_cast<unsigned char>(i));
+    std::string memory(4096, '\0');
+    std::FILE* f = fmemopen(memory.data(), memory.size(), "w+");
+    ASSERT_NE(f, nullptr);
+    ASSERT_LT(fileno(f), 0);
+    io.BeginWrite(f);
+    io.WriteTrackChunk(0, f);
+    io.WriteTrackChunk(0, f);
+    const long end = std::ftell(f);
+    std::fclose(f);
+    EXPECT_FALSE(io.WriteFailed());
+    ASSERT_GT(end, 0);
+    const std::string bytes = memory.substr(0, static_cast<std::size_t>(end));
+    const std::string chunk = bytes.substr(0, bytes.size() / 2);
+    EXPECT_EQ(chunk.substr(0, 8), "MTrk" + Be32(std::uint32_t(chunk.size() - 8)));
+    EXPECT_EQ(bytes, chunk + chunk);
+    EXPECT_GT(chunk.size(), 8u + 40 * 2); // every controller: a delta and a data byte at least
+    EXPECT_EQ(chunk.substr(chunk.size() - 4), Eot());
+}
+
 TEST(Write, AFailingStreamShowsOneBoxAndMarksTheWriteFailed)
 {
     Boxes boxes;
