@@ -25,8 +25,19 @@ bool Building(const TReadState& s)
 // A frequent line of the event at delta with up to three bytes.
 void ListEvent(TReadState& s, TListingKind kind, long delta, int status = 0, int d1 = 0, int d2 = 0)
 {
+    if (!s.List)
+        return; // nothing lists (the records, when kept, are the list itself)
     ListEvent(s, TListingEvent{kind, static_cast<std::uint32_t>(delta), static_cast<std::uint8_t>(status),
                                static_cast<std::uint8_t>(d1), static_cast<std::uint8_t>(d2)});
+}
+
+// The model budget ran out: the rest of the chunk is not built. Out of line, so that Charge,
+// which every event passes, keeps a small frame.
+[[gnu::cold, gnu::noinline]] void CutTrack(TReadState& s, long delta)
+{
+    s.TrackCut = true;
+    TListLine line;
+    Add(s, line.Dec(delta).Text(" TRACK TOO LONG-REST IGNORED"));
 }
 
 } // namespace
@@ -325,9 +336,7 @@ bool TMidiFileIO::Charge(TReadState& s, long delta)
             cost += std::int64_t(s.nSounding) * (toBar - fromBar);
     }
     if (cost < 0 || cost > s.Budget) {
-        s.TrackCut = true;
-        TListLine line;
-        Add(s, line.Dec(delta).Text(" TRACK TOO LONG-REST IGNORED"));
+        CutTrack(s, delta);
         return false;
     }
     s.Budget -= cost;

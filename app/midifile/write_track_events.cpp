@@ -103,16 +103,10 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
         }
     };
 
-    song->CleanMidiOff();
+    // From tick 0 the traversal finds no note sounding (the first bar has no notes of earlier
+    // bars, and it returns the events at tick 0 itself), so it leaves the song's sounding-note
+    // table, which is the engine's, as it is.
     TEvent* event = track->StartTrack(0, 1);
-    // Notes the start position finds sounding (none at tick 0; kept for a start elsewhere):
-    // the traversal puts them in the song's sounding-note table.
-    for (int i = 1; i <= song->GetOffNum(); ++i) {
-        const TNote* note = song->GetOff(i);
-        WriteMidiEvent(DeltaTo(FileTime), 0x90, channel, unsigned(note->GetPitch()), OnVelocity(note));
-        addOff(note->GetRealEnd(), note->GetPitch());
-    }
-    song->CleanMidiOff();
     while (event && event != sentinel && event->GetType() != EventType::InitTrack) {
         const Ticks start = event->GetRealStart();
         flushOffs(start); // ties: the note-off first
