@@ -122,7 +122,9 @@ private:
         ::mlock(const_cast<unsigned char*>(stack), sizeof stack); // refused without the right: fine
     }
 
-    // Sleeps until the absolute deadline (0: none) or a wake-up from another thread.
+    // Sleeps until the absolute deadline (0: none) or a wake-up from another thread. Setting
+    // the timerfd clears its count of expirations, so an expiry is never read: a step costs
+    // two system calls here (set, poll), not three.
     void Sleep(std::uint64_t deadline)
     {
         itimerspec expiry{};
@@ -133,7 +135,6 @@ private:
         ::timerfd_settime(timerFd_, deadline != 0 ? TFD_TIMER_ABSTIME : 0, &expiry, nullptr);
         pollfd fds[2] = {{timerFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) <= 0) return; // EINTR: look again
-        if (fds[0].revents & POLLIN) Drain(timerFd_);
         if (fds[1].revents & POLLIN) Drain(wakeFd_);
     }
 

@@ -98,7 +98,7 @@ void TNoteNumWindow::Paint(TDC& dc, const TRect& rect)
     dc.SetBkColor(kWhite);
     dc.SetTextColor(kBlack);
     for (long i = left / bw; i <= right / bw && i <= s->XRange; ++i) {
-        char text[16];
+        char text[24]; // room for any long, though a bar number is short
         std::snprintf(text, sizeof text, "%3ld", i + 1);
         const int x = static_cast<int>(i * bw + 0.45 * bw);
         dc.TextOut(x, 4, text);
