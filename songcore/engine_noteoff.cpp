@@ -1,7 +1,7 @@
 // The sounding-note table: a binary min-heap of notes on their real end, entries 1 .. nNoteOff,
 // the sentinel in every entry above (so a sift-down may look one past the heap). Its capacity
-// holds every note that can sound at once. Used by the timer step while playing and by the
-// file writer while the song is not playing; never by both at once.
+// holds every note that can sound at once. SetUpPlay fills it on the program's thread; then
+// only the timer step uses it while the song plays. The file writer keeps note-offs of its own.
 #include "songcore/song.h"
 
 void TSong::CleanMidiOff()

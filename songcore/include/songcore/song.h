@@ -164,7 +164,7 @@ public:
     void CloseDevices();
 
     // The sounding-note table: a min-heap on real end in entries 1 .. GetOffNum(), the
-    // sentinel above. Used by the timer step while playing, by the file writer otherwise.
+    // sentinel above. Filled by SetUpPlay, then used by the timer step while playing.
 
     /// Sets n's real end and pushes it (making room by switching off the earliest note when
     /// the table is full).
