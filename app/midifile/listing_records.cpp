@@ -1,6 +1,30 @@
 #include "midifile/listing_records.h"
 
+#include <cstdlib>
 #include <limits>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+constexpr std::size_t kBlockBytes = std::size_t(TListingRecords::kBlockRecords) * 8;
+}
+
+void TListingRecords::TFreeBlock::operator()(TRecord* block) const noexcept
+{
+    std::free(block);
+}
+
+TListingRecords::TBlock TListingRecords::NewBlock(bool hugePages)
+{
+    // On a 2 MiB boundary, so that the kernel can back it with one huge page. The first block
+    // keeps small pages: a short listing holds only the pages it fills.
+    void* memory = std::aligned_alloc(kBlockBytes, kBlockBytes);
+    if (!memory)
+        throw std::bad_alloc();
+    if (hugePages)
+        ::madvise(memory, kBlockBytes, MADV_HUGEPAGE); // refused where huge pages are off: fine
+    return TBlock(static_cast<TRecord*>(memory));
+}
 
 TListingRecords::TListingRecords() = default;
 TListingRecords::~TListingRecords() = default;
@@ -11,7 +35,7 @@ TListingRecords::TRecord* TListingRecords::Next()
         return nullptr;
     const auto block = static_cast<std::size_t>(count_ / kBlockRecords);
     if (block == blocks_.size())
-        blocks_.push_back(std::make_unique_for_overwrite<TRecord[]>(kBlockRecords));
+        blocks_.push_back(NewBlock(!blocks_.empty()));
     return &blocks_[block][static_cast<std::size_t>(count_ % kBlockRecords)];
 }
 

@@ -3,7 +3,8 @@
 // at a time. A frequent line (a note, a controller, a track separator) is one 8-byte record
 // formatted only when Line() asks for it; any other line (names, tempi, errors, and every line
 // given through AddString) is kept as text in a side table its record points into. Records
-// live in blocks of a fixed size, so the store grows without ever copying what it holds.
+// live in blocks of a fixed size, so the store grows without ever copying what it holds; the
+// blocks after the first are huge pages, so a long listing costs one page fault per 2 MiB.
 // User-interface thread (or whichever one thread owns it).
 #include <cstdint>
 #include <deque>
@@ -16,8 +17,8 @@
 
 class TListingRecords : public TListLines {
 public:
-    /// Records per block: 32768 records of 8 bytes, 256 KiB.
-    static constexpr int kBlockRecords = 1 << 15;
+    /// Records per block: 262144 records of 8 bytes, 2 MiB (a huge page).
+    static constexpr int kBlockRecords = 1 << 18;
 
     TListingRecords();
     ~TListingRecords() override;
@@ -48,7 +49,13 @@ private:
 
     TRecord* Next();  // the place of a new record, or null when the store is full
 
-    std::vector<std::unique_ptr<TRecord[]>> blocks_;
+    struct TFreeBlock {
+        void operator()(TRecord* block) const noexcept;
+    };
+    using TBlock = std::unique_ptr<TRecord[], TFreeBlock>;
+    static TBlock NewBlock(bool hugePages);
+
+    std::vector<TBlock> blocks_;
     std::deque<std::string> texts_;
     int count_ = 0;
 };

@@ -159,7 +159,8 @@ TEST(ListingRecords, TextLinesBlocksAndClear)
     EXPECT_EQ(records.Line(0), "first");
     EXPECT_EQ(records.Line(1), "268435455 Note On : 9f 7f 0");
     EXPECT_EQ(records.Line(2), "");
-    EXPECT_EQ(records.Line(TListingRecords::kBlockRecords + 1), "32769 Midi Event : 0107b0");
+    EXPECT_EQ(records.Line(TListingRecords::kBlockRecords + 1),
+              std::to_string(TListingRecords::kBlockRecords + 1) + " Midi Event : 0107b0");
     EXPECT_EQ(records.Line(TListingRecords::kBlockRecords + 2), "last");
     EXPECT_EQ(records.Line(-1), "");
     EXPECT_EQ(records.Line(records.Count()), "");
