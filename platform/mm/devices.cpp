@@ -15,7 +15,14 @@ namespace {
 std::atomic<MidiDevices*> g_installed{nullptr};
 std::atomic<MidiDevices*> g_current{nullptr}; // what SoundClick may use without building
 std::mutex g_systemMutex;
-std::unique_ptr<MidiDevices> g_system;
+
+// The system's devices, made at the first need. A local static, not a global: the library has
+// no static initialiser, so a process that never lists devices never touches its code.
+std::unique_ptr<MidiDevices>& SystemDevices()
+{
+    static std::unique_ptr<MidiDevices> system;
+    return system;
+}
 
 } // namespace
 
@@ -127,25 +134,27 @@ MidiDevices& Devices()
 {
     if (MidiDevices* d = g_installed.load(std::memory_order_acquire)) return *d;
     std::lock_guard lock(g_systemMutex);
-    if (!g_system) {
-        g_system = MidiDevices::FromSystem();
-        g_current.store(g_system.get(), std::memory_order_release);
+    auto& system = SystemDevices();
+    if (!system) {
+        system = MidiDevices::FromSystem();
+        g_current.store(system.get(), std::memory_order_release);
     }
-    return *g_system;
+    return *system;
 }
 
 void SetDevices(MidiDevices* devices)
 {
     g_installed.store(devices, std::memory_order_release);
     std::lock_guard lock(g_systemMutex);
-    g_current.store(devices ? devices : g_system.get(), std::memory_order_release);
+    g_current.store(devices ? devices : SystemDevices().get(), std::memory_order_release);
 }
 
 void ReleaseSystemDevices()
 {
     std::lock_guard lock(g_systemMutex);
-    if (g_current.load() == g_system.get()) g_current.store(nullptr);
-    g_system.reset();
+    auto& system = SystemDevices();
+    if (g_current.load() == system.get()) g_current.store(nullptr);
+    system.reset();
 }
 
 void SoundClick() noexcept

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <type_traits>
 
-#include "internal/quiet.h"
+#include "internal/cerr_silencer.h"
 #include "internal/rtmidi_module.h"
 #include "mm/clock.h"
 
