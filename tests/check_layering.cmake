@@ -73,3 +73,16 @@ dynamic_section(${MM_RTMIDI_MODULE} dyn)
 if(NOT dyn MATCHES "librtmidi")
   message(FATAL_ERROR "readelf's list of ${MM_RTMIDI_MODULE} lacks librtmidi, which it links:\n${dyn}")
 endif()
+
+# The song library and the multimedia library are linked by every process of ours, the reader
+# and writer too: neither starts the iostream machinery (std::ios_base::Init, which a static
+# initialiser of any file including <iostream> calls) nor makes a process pay for it.
+foreach(library ${SONGCORE_LIB} ${MM_LIB})
+  execute_process(COMMAND readelf --dyn-syms -W ${library} OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT syms MATCHES "FUNC")
+    message(FATAL_ERROR "readelf lists no dynamic symbol of ${library}")
+  endif()
+  if(syms MATCHES "_ZNSt8ios_base4InitC[12]Ev")
+    message(SEND_ERROR "${library} includes <iostream> somewhere: its static initialiser starts the iostream machinery in every process that links it")
+  endif()
+endforeach()
