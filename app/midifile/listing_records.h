@@ -4,7 +4,8 @@
 // formatted only when Line() asks for it; any other line (names, tempi, errors, and every line
 // given through AddString) is kept as text in a side table its record points into. Records
 // live in blocks of a fixed size, so the store grows without ever copying what it holds; the
-// blocks after the first are huge pages, so a long listing costs one page fault per 2 MiB.
+// blocks after the first ask the kernel for huge pages, so that where it grants them a long
+// listing costs one page fault per 2 MiB.
 // User-interface thread (or whichever one thread owns it).
 #include <cstdint>
 #include <deque>
