@@ -66,23 +66,29 @@ bool HasItem(const std::vector<TDeviceItem>& items, int id)
     return false;
 }
 
-// One option's selection: the default when absent; false (reported) when it names no device.
-bool Pick(const TCliArgs& args, const char* option, const std::vector<TDeviceItem>& items, TDeviceGroup group,
-          std::uint16_t fallback, std::uint16_t& value)
+// One option's selection: the default when absent. 0, or (reported) 64 for a value that is not
+// a device number, 69 for a number that names no device present.
+int Pick(const TCliArgs& args, const char* option, const std::vector<TDeviceItem>& items, TDeviceGroup group,
+         std::uint16_t fallback, std::uint16_t& value)
 {
     const auto it = args.options.find(option);
     if (it == args.options.end()) {
         value = fallback;
-        return true;
+        return 0;
     }
     int n = 0;
-    if (!CliNumber(it->second, n) || n >= DEVICE_VALUES_MAX || !HasItem(items, DeviceCommand(group, std::uint16_t(n)))) {
+    if (!CliNumber(it->second, n) || n >= DEVICE_VALUES_MAX) {
+        CliError(std::string(option).substr(2) + " " + it->second +
+                 ": not a device number (zelmora --devices lists them)");
+        return cli_exit::kUsage;
+    }
+    if (!HasItem(items, DeviceCommand(group, std::uint16_t(n)))) {
         CliError(std::string(option).substr(2) + " " + it->second +
                  ": no such device (zelmora --devices lists them)");
-        return false;
+        return cli_exit::kUnavailable;
     }
     value = static_cast<std::uint16_t>(n);
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -97,25 +103,26 @@ int CliDevices(const TCliArgs&)
     // An empty list is an answer too, but a new user needs to hear why and what to do.
     if (m.output.empty() && m.input.empty())
         CliError(NoDevicesLine());
-    return std::fflush(stdout) == 0 ? 0 : cli_exit::kIoError;
+    return CliFinishOutput();
 }
 
-bool CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen)
+int CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen)
 {
     const TDeviceMenuModel m = Menu();
     if (!needInput && m.output.empty()) {
         CliError("no MIDI output device (the built-in synth needs a SoundFont and an audio output, or "
                  "ZELMORA_AUDIO_WAV)");
-        return false;
+        return cli_exit::kUnavailable;
     }
-    if (!Pick(args, "--output", m.output, TDeviceGroup::Output, m.defaultOut, chosen.out) ||
-        !Pick(args, "--monitor", m.monitor, TDeviceGroup::Monitor, m.deviceMon, chosen.mon))
-        return false;
+    if (const int status = Pick(args, "--output", m.output, TDeviceGroup::Output, m.defaultOut, chosen.out))
+        return status;
+    if (const int status = Pick(args, "--monitor", m.monitor, TDeviceGroup::Monitor, m.deviceMon, chosen.mon))
+        return status;
     if (!needInput)
-        return true;
+        return 0;
     if (m.input.empty()) {
         CliError("no MIDI input device (zelmora --devices lists them)");
-        return false;
+        return cli_exit::kUnavailable;
     }
     return Pick(args, "--input", m.input, TDeviceGroup::Input, m.deviceInp, chosen.in);
 }

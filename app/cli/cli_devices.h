@@ -12,8 +12,10 @@ struct TCliDevices {
 };
 
 /// Reads --output, --input and --monitor from args (missing ones: the menu's defaults) and
-/// checks that each names a device present. Reports a problem as one line and returns false.
-/// needInput: an input must exist (recording); otherwise an output must (playing).
-bool CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen);
+/// checks that each names a device present. Reports a problem as one line and returns the
+/// exit status: 64 for a value that is not a device number, 69 for a device that is not
+/// there; 0 when all is well. needInput: an input must exist (recording); otherwise an output
+/// must (playing).
+int CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen);
 /// The name of output selection n ("" when there is none).
 std::string CliOutputName(std::uint16_t n);

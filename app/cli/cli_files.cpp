@@ -13,8 +13,8 @@ int CliListing(const TCliArgs& args)
     // Each line goes out as the reader gives it: none is kept.
     TStreamListBox list(stdout);
     const int code = CliReadSong(args.words[0], song, &list);
-    const bool written = std::fflush(stdout) == 0 && list.Good() && !std::ferror(stdout);
-    return written || code != 0 ? code : cli_exit::kIoError;
+    const int written = CliFinishOutput();
+    return code != 0 ? code : list.Good() ? written : cli_exit::kIoError;
 }
 
 int CliConvert(const TCliArgs& args)

@@ -7,6 +7,8 @@
 
 #include "core/hooks.h"
 #include "core/listbox.h"
+#include "cli/cli_modes.h"
+#include "midifile/save_target.h"
 
 namespace {
 
@@ -30,6 +32,13 @@ void CliError(const std::string& text)
 
 int CliReadSong(const std::string& path, TSong& song, TListBox* list)
 {
+    // A folder opens for reading, and the reader would list its opening before failing: it is
+    // refused here, with nothing listed.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        CliError(path + ": not a regular file (a folder)");
+        return TMidiFileIO::kCannotOpen;
+    }
     TCliFileIO io(&song);
     const int code = io.ReadFile(path.c_str(), 0, list);
     switch (code) {
@@ -47,12 +56,30 @@ int CliSaveSong(const std::string& path, TSong& song)
     TCliBoxes boxes;
     TCliFileIO io(&song);
     const int code = io.SaveFile(path.c_str());
-    if (code == TMidiFileIO::kCannotOpen)
-        CliError(path + ": cannot be created (" + std::strerror(errno) + ")");
+    const int error = errno;
+    if (code == TMidiFileIO::kCannotOpen) {
+        const TSaveTarget target = ResolveSaveTarget(path);
+        if (!target.refusal.empty())
+            CliError(path + ": not written: " + target.refusal + "; nothing was changed");
+        else
+            CliError(path + ": cannot be created (" + std::strerror(error) + ")");
+    }
     else if (code != TMidiFileIO::kOk)
         CliError(path + ": not written (" + (boxes.Shown().empty() ? "write failed" : boxes.Shown()) +
                  "); an existing file is left as it was");
     return code;
+}
+
+int CliFinishOutput()
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout))
+        return 0;
+    CliError(std::string("standard output cannot be written") +
+             (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()));
+    return cli_exit::kIoError;
 }
 
 TCliBoxes::TCliBoxes() { SetMessageBoxHook(&TCliBoxes::Show, this); }

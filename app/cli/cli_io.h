@@ -25,6 +25,10 @@ int CliReadSong(const std::string& path, TSong& song, TListBox* list = nullptr);
 /// Saves song to path; a non-zero code is reported as one line. Returns the writer's code.
 int CliSaveSong(const std::string& path, TSong& song);
 
+/// Flushes standard output. When that or an earlier write to it failed, says so in one line on
+/// standard error and returns 74; otherwise 0.
+int CliFinishOutput();
+
 /// While it lives, message boxes are answered with their default button and their text kept.
 class TCliBoxes {
 public:

@@ -1,14 +1,17 @@
 // --play FILE [--output N]: plays the song through output selection N until its end or Ctrl+C.
 // --record OUT [--input N] [--output N] [--monitor N] [--song FILE] [--seconds S]: records from
 // the input, playing FILE along when given, until S seconds or Ctrl+C; the take becomes a new
-// track and the song is saved as OUT.
+// track and the song is saved as OUT (checked before recording starts; when the save fails all
+// the same, the take is saved in the home or temporary folder). Ctrl+C or SIGTERM: status 130.
 #include <cstdlib>
 
 #include "cli/cli_devices.h"
 #include "cli/cli_import.h"
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
+#include "cli/cli_take.h"
 #include "cli/cli_transport.h"
+#include "midifile/save_target.h"
 #include "mm/devices.h"
 #include "songcore/songcore.h"
 
@@ -38,8 +41,8 @@ bool Seconds(const std::string& text, double& value)
 int Play(const TCliArgs& args)
 {
     TCliDevices d;
-    if (!CliSelectDevices(args, false, d))
-        return cli_exit::kUnavailable;
+    if (const int status = CliSelectDevices(args, false, d))
+        return status;
     TCliTransport transport(d.out);
     TSong song(transport.Handle());
     if (const int code = CliReadSongSplitting(args.words[0], song))
@@ -59,9 +62,15 @@ int Record(const TCliArgs& args)
         CliError("--seconds " + s->second + ": not a number of seconds above 0");
         return cli_exit::kUsage;
     }
+    // OUT is checked before anything starts, so that no take is recorded only to be lost.
+    const std::string& out = args.words[0];
+    if (const std::string problem = SaveProblem(out); !problem.empty()) {
+        CliError(out + ": cannot be written (" + problem + ")");
+        return cli_exit::kUsage;
+    }
     TCliDevices d;
-    if (!CliSelectDevices(args, true, d))
-        return cli_exit::kUnavailable;
+    if (const int status = CliSelectDevices(args, true, d))
+        return status;
     TCliBoxes boxes; // the engine's "Cant Record" box becomes part of the error line
     TCliTransport transport(d.out);
     TSong song(transport.Handle());
@@ -95,11 +104,15 @@ int Record(const TCliArgs& args)
     }
     if (song.IsPlaying()) {
         // Stopped at once by a second Ctrl+C: the song's end switches off what still sounds.
-        CliError("stopped at once: " + args.words[0] + " not saved");
+        CliError("stopped at once: " + out + " not saved");
         return kInterrupted;
     }
     song.StoreRecord();
-    return CliSaveSong(args.words[0], song);
+    if (const int code = CliSaveSong(out, song)) {
+        CliSaveTakeElsewhere(song);
+        return code;
+    }
+    return transport.Interrupted() ? kInterrupted : 0;
 }
 
 } // namespace

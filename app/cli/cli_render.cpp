@@ -2,6 +2,8 @@
 // offline render (a simulated clock, so faster than real time).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
@@ -26,6 +28,8 @@ int CliRender(const TCliArgs& args)
     case kRenderNoSynth:
         if (const std::string problem = mm::SynthLibraryProblem(); !problem.empty())
             CliError(problem);
+        else if (const char* font = std::getenv("ZELMORA_SOUNDFONT"); font && *font && ::access(font, F_OK) == 0)
+            CliError(std::string(font) + ": not a SoundFont the built-in synth can load (ZELMORA_SOUNDFONT)");
         else
             CliError("no SoundFont for the built-in synth (set ZELMORA_SOUNDFONT, or install timgm6mb-soundfont)");
         return cli_exit::kUnavailable;

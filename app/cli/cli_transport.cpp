@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
@@ -74,23 +75,41 @@ bool TCliTransport::Start(TSong& song, bool outputRequired)
     started_ = true;
     startMicros_ = NowMicros();
     ShowPosition(static_cast<std::int32_t>(song.GetTime())); // the engine reports the beats after it
+    const std::int64_t from = song.GetTime();
     if (!song.Play()) {
         stopped_ = true; // nothing to play
         return true;
     }
+    if (seconds_ > 0) {
+        const double ticks = seconds_ * 1000.0 / double(song.GetTickTime());
+        endTick_ = from + static_cast<std::int64_t>(std::ceil(ticks - 0.01));
+        const std::int64_t division = song.GetDivision();
+        StopBefore((from / division + 1) * division); // the engine reports the beats after from
+    }
     return true;
+}
+
+void TCliTransport::StopBefore(std::int64_t nextBeat)
+{
+    if (seconds_ <= 0 || stopAsked_ || endTick_ < 0 || !song_ || nextBeat < endTick_)
+        return;
+    stopAsked_ = true;
+    song_->Stop(); // taken at nextBeat; every sounding note is switched off
 }
 
 bool TCliTransport::Run(TSong& song, double seconds)
 {
     song_ = &song;
-    bool stopAsked = false;
+    seconds_ = seconds;
     while (!stopped_ && !failed_) {
-        const bool due = seconds > 0 && started_ && double(NowMicros() - startMicros_) >= seconds * 1e6;
+        // The stop at the end of the seconds is asked for on the beats (StopBefore); this is
+        // the backstop should their reports come late: two beats after the end.
+        const double beat = double(song.GetTickTime()) * double(song.GetDivision()) * 1000.0;
+        const bool due = seconds > 0 && started_ && double(NowMicros() - startMicros_) >= seconds * 1e6 + 2 * beat;
         if (gSignal.load() >= 2)
             break; // asked twice: the song's end switches off what still sounds
-        if (!stopAsked && started_ && (Interrupted() || due)) {
-            stopAsked = true;
+        if (!stopAsked_ && started_ && (Interrupted() || due)) {
+            stopAsked_ = true;
             song.Stop(); // taken at the next beat; every sounding note is switched off
         }
         pollfd fd{MessageWakeupFd(), POLLIN, 0};
@@ -117,6 +136,7 @@ void TCliTransport::Handle(const PostedMessage& m)
         break;
     case PM_TIME:
         ShowPosition(static_cast<std::int32_t>(m.lParam));
+        StopBefore(std::int64_t(m.lParam) + song_->GetDivision());
         break;
     case PM_STOP:
         if (!song_->IsPausing())

@@ -28,7 +28,8 @@ public:
         song_ = &song;
         outputRequired_ = outputRequired;
     }
-    /// Runs until the song stops. seconds > 0: asks for a stop that long after the start.
+    /// Runs until the song stops. seconds > 0: stops at the first beat at or after that many
+    /// seconds from the start (the engine stops on beats; exactly then when it falls on one).
     /// Returns false when the output failed on a restart.
     bool Run(TSong& song, double seconds);
     /// True when a signal asked for the stop.
@@ -38,6 +39,9 @@ private:
     static void Receive(void* self, const PostedMessage& m);
     void Handle(const PostedMessage& m);
     void ShowPosition(std::int32_t ticks);
+    // Asks for the stop when nextBeat is the first beat at or after the end of the seconds
+    // (a stop is taken at the next beat, so it is asked for one beat ahead).
+    void StopBefore(std::int64_t nextBeat);
 
     HWND hwnd_;
     std::uint16_t out_;
@@ -49,4 +53,7 @@ private:
     std::int64_t startMicros_ = 0;
     bool tty_ = false;
     bool shown_ = false;
+    double seconds_ = 0;
+    std::int64_t endTick_ = -1; ///< the tick the seconds end at; -1: not known yet
+    bool stopAsked_ = false;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/cli_io.h"
 #include "cli/cli_modes.h"
 #include "songcore/version.h"
 
@@ -34,7 +35,7 @@ void PrintUsage(std::FILE* to)
     std::fprintf(to, "usage: zelmora [FILE]\n");
     for (const TMode& m : kModes)
         std::fprintf(to, "       zelmora %s\n", m.usage);
-    std::fprintf(to, "       zelmora --version\n       zelmora --help\n");
+    std::fprintf(to, "       zelmora --version (or -V)\n       zelmora --help (or -h)\n");
     std::fprintf(to, "Without a mode it opens its windows (and FILE). The manual page zelmora(1) tells more.\n");
 }
 
@@ -45,21 +46,36 @@ bool TakesValue(const TMode& m, const std::string& option)
 
 } // namespace
 
-bool IsCommandLineMode(int argc, char** argv) { return argc > 1 && std::strncmp(argv[1], "--", 2) == 0; }
+namespace {
+
+// The short names of --help and --version (the toolkit's own options start with one dash too,
+// so no other one-dash word is taken).
+const char* LongName(const char* arg)
+{
+    if (std::strcmp(arg, "-h") == 0)
+        return "--help";
+    if (std::strcmp(arg, "-V") == 0)
+        return "--version";
+    return arg;
+}
+
+} // namespace
+
+bool IsCommandLineMode(int argc, char** argv) { return argc > 1 && std::strncmp(LongName(argv[1]), "--", 2) == 0; }
 
 int RunCommandLineMode(int argc, char** argv)
 {
-    const std::string mode = argv[1];
+    const std::string mode = LongName(argv[1]);
     if (mode == "--help" || mode == "--version") {
         if (argc > 2) {
-            std::fprintf(stderr, "zelmora: %s takes no arguments\n", mode.c_str());
+            std::fprintf(stderr, "zelmora: %s takes no arguments\n", argv[1]);
             return cli_exit::kUsage;
         }
         if (mode == "--help")
             PrintUsage(stdout);
         else // the program's version, then that of the song library it loaded
             std::printf("zelmora %s (songcore %s)\n", ZELMORA_VERSION, SongcoreVersion());
-        return std::fflush(stdout) == 0 ? 0 : cli_exit::kIoError;
+        return CliFinishOutput();
     }
     for (const TMode& m : kModes) {
         if (mode != m.name)

@@ -19,11 +19,22 @@ void TSeqApplication::InitMainWindow()
     SetMainWindow(w);
 }
 
+std::string UnsavedChangesLine(const TSong* song, int signo)
+{
+    if (!song || !song->IsFileModified())
+        return "";
+    const std::string file = song->acFileName;
+    const std::string title = song->GetName();
+    const std::string which = !file.empty() ? "the song " + file + " since it was last saved"
+                              : title.empty() ? std::string("the new song (never saved)")
+                                              : "the new song \"" + title + "\" (never saved)";
+    return std::string("zelmora: ended by a signal (") + strsignal(signo) + "); the changes to " + which +
+           " are not saved.";
+}
+
 void TSeqApplication::Terminated(int signo)
 {
     auto* w = dynamic_cast<TSeqWindow*>(MainWindow());
-    const TSong* song = w ? w->Song() : nullptr;
-    if (song && song->IsFileModified())
-        std::fprintf(stderr, "zelmora: ended by a signal (%s); the song's changes since it was last saved are not saved.\n",
-                     strsignal(signo));
+    if (const std::string line = UnsavedChangesLine(w ? w->Song() : nullptr, signo); !line.empty())
+        std::fprintf(stderr, "%s\n", line.c_str());
 }

@@ -6,6 +6,13 @@
 
 #include "ui/application.h"
 
+class TSong;
+
+/// The line a signal's end prints for song: the song named by its file (or as a new song
+/// never saved, with its title when it has one) whose changes are not saved; "" when song is
+/// null or unchanged.
+std::string UnsavedChangesLine(const TSong* song, int signo);
+
 class TSeqApplication : public TApplication {
 public:
     TSeqApplication(int& argc, char** argv, const std::string& resourceDir, const std::string& startFile = {});

@@ -1,6 +1,8 @@
 // SaveFile: the whole song to a hidden temporary file beside the target (.NAME.XXXXXX), which
 // replaces the target only once every byte is written and on disk; a failed save leaves the old
-// file as it was.
+// file as it was. A symbolic link is saved through: the file it leads to is replaced, the link
+// stays (see save_target.h); a folder, device, pipe or socket is refused with nothing written.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include "midifile/midifile_io.h"
+#include "midifile/save_target.h"
 
 namespace {
 
@@ -31,14 +34,19 @@ int TMidiFileIO::SaveFile(const char* fpFileName)
     if (!fpFileName || !*fpFileName)
         return kCannotOpen;
     // A hidden name beside the target: a save cut short by a crash leaves no visible clutter.
-    const std::string target = fpFileName;
+    const TSaveTarget resolved = ResolveSaveTarget(fpFileName);
+    if (!resolved.refusal.empty()) {
+        errno = EINVAL;
+        return kCannotOpen;
+    }
+    const std::string& target = resolved.path;
     const std::size_t slash = target.rfind('/');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
     std::string temp = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return kCannotOpen;
-    SetMode(fd, fpFileName);
+    SetMode(fd, target.c_str());
     std::FILE* out = ::fdopen(fd, "wb");
     if (!out) {
         ::close(fd);
@@ -59,7 +67,7 @@ int TMidiFileIO::SaveFile(const char* fpFileName)
     if (!flushed || !closed)
         NoteWriteError(); // buffered bytes fail only when flushed
 
-    if (bWriteFailed || std::rename(temp.c_str(), fpFileName) != 0) {
+    if (bWriteFailed || std::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return kWriteFailed;
     }

@@ -1,10 +1,16 @@
 // The MIDI mapper: FluidSynth playing on the first audio driver that opens (pulseaudio, alsa,
-// jack), or writing its audio in real time to a WAV file. The metronome click is mixed into
-// the same audio. FluidSynth is loaded here, when the synth is made; when it cannot be, the
+// jack), or writing its audio in real time to a WAV file. The WAV file is created (an existing
+// one replaced) only when the synth is first opened to play: listing the devices or a start
+// that fails before the synth opens leaves it as it was; from that first opening to the end
+// of the program the audio goes on into the one file. The metronome click is mixed into the
+// same audio. FluidSynth is loaded here, when the synth is made; when it cannot be, the
 // synth is still listed but does not open, and says why.
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <mutex>
 #include <thread>
 
@@ -43,9 +49,9 @@ public:
         if (!core_.Load(soundFont)) return false;
         click_ = std::make_unique<ClickMixer>(core_.SampleRate());
         if (!wavPath.empty()) {
-            if (!wav_.Open(wavPath, core_.SampleRate(), 2)) return false;
-            wavThread_ = std::thread([this] { WriteWavInRealTime(); });
-            return true;
+            // Only checked here: the file is made when the synth first opens.
+            wavPath_ = wavPath;
+            return WavCanBeMade(wavPath);
         }
         fluid_settings_t* s = core_.Settings();
         fluid_.fluid_settings_setint(s, "audio.jack.autoconnect", 1);
@@ -57,11 +63,22 @@ public:
         return false;
     }
 
+    // Program thread.
     std::unique_ptr<MidiOut> Open(int& error) override
     {
+        if (!wavPath_.empty() && !wavThread_.joinable()) {
+            if (!wav_.Open(wavPath_, core_.SampleRate(), 2)) {
+                problem_ = "its WAV file " + wavPath_ + " cannot be created (" + std::strerror(errno) + ")";
+                error = kMidiOpenFailed;
+                return nullptr;
+            }
+            wavThread_ = std::thread([this] { WriteWavInRealTime(); });
+        }
         error = kMidiOk;
         return std::make_unique<Output>(core_);
     }
+
+    std::string Problem() const override { return problem_; }
 
     void Click() noexcept override
     {
@@ -93,6 +110,17 @@ private:
         }
         if (nout >= 2) self->click_->Mix(out[0], out[1], len, 1);
         return r;
+    }
+
+    // Whether path can be created or replaced, found without touching it: an existing file
+    // (not a folder) that may be written, or a folder that lets a file be made in it.
+    static bool WavCanBeMade(const std::string& path)
+    {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+        const std::size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        return ::access(folder.c_str(), W_OK | X_OK) == 0;
     }
 
     // Pulls the synth's audio block by block at the pace of the real clock.
@@ -139,6 +167,8 @@ private:
     std::unique_ptr<ClickMixer> click_;
     fluid_audio_driver_t* driver_ = nullptr;
 
+    std::string wavPath_; // the WAV target; empty: an audio driver plays
+    std::string problem_; // why the last opening failed
     WavWriter wav_;
     std::thread wavThread_;
     std::mutex wavMutex_;

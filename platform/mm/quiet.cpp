@@ -13,6 +13,7 @@ namespace mm::detail {
 namespace {
 
 void JackQuiet(const char*) {}
+void GlibQuiet(const char*, int, const char*, void*) {}
 void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
 
 // The function called name in library when the process has loaded it already; null otherwise.
@@ -42,6 +43,11 @@ void SilenceLibraries()
         if (auto set = reinterpret_cast<JackHandlerSetter>(LoadedFunction("libjack.so.0", name))) set(JackQuiet);
     if (auto set = reinterpret_cast<AlsaHandlerSetter>(LoadedFunction("libasound.so.2", "snd_lib_error_set_handler")))
         set(AlsaQuiet);
+    // FluidSynth's SoundFont loader (libinstpatch) reports through GLib's log, which prints
+    // "CRITICAL" lines on standard error for a file that is no SoundFont.
+    using GlibHandlerSetter = void* (*)(void (*)(const char*, int, const char*, void*), void*);
+    if (auto set = reinterpret_cast<GlibHandlerSetter>(LoadedFunction("libglib-2.0.so.0", "g_log_set_default_handler")))
+        set(GlibQuiet, nullptr);
     // FluidSynth's log is silenced where the library is loaded (internal/fluid_library.h).
 }
 

@@ -1,9 +1,12 @@
 // The File menu: every path of New, Open, Save, Save as, Close and Exit with the questions and
 // messages they show, answered by a scripted provider.
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "app_test_support.h"
+#include "frame/seq_app.h"
 #include "frame/seq_import.h"
 #include "mm/devices.h"
 #include "newres.h"
@@ -340,6 +343,54 @@ private slots:
         Settle();
         QVERIFY(w->Song());
         QCOMPARE(std::string(w->Song()->acFileName), std::string(kDemo));
+    }
+
+    // Save as onto a symbolic link writes the song into the file the link leads to, and the
+    // link stays; Save as onto a folder is refused with code 8 and the folder stays as it was.
+    void saveAsOntoASymbolicLinkWritesTheLinkedFile()
+    {
+        NewSong();
+        const std::string dir = TempPath("links");
+        std::filesystem::create_directories(dir + "/folder");
+        { std::ofstream(dir + "/song.mid") << "the user's old song"; }
+        std::filesystem::create_symlink("song.mid", dir + "/link.mid");
+        {
+            TTestDialogs d;
+            d.ExpectFile(true, dir + "/link.mid");
+            w_->DispatchCommand(CM_FILESAVEAS);
+        }
+        QVERIFY(std::filesystem::is_symlink(dir + "/link.mid"));
+        std::ifstream in(dir + "/song.mid", std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        QCOMPARE(head, std::string("MThd"));
+        {
+            TTestDialogs d;
+            d.ExpectFile(true, dir + "/folder").ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+            w_->DispatchCommand(CM_FILESAVEAS);
+        }
+        QVERIFY(std::filesystem::is_directory(dir + "/folder"));
+        QVERIFY(std::filesystem::is_empty(dir + "/folder"));
+    }
+
+    // The line a signal's end prints names the song whose changes are lost.
+    void theSignalsLineNamesTheSong()
+    {
+        NewSong();
+        TSong* s = w_->Song();
+        QCOMPARE(UnsavedChangesLine(s, SIGTERM), std::string());
+        s->SetFileModify();
+        QCOMPARE(UnsavedChangesLine(s, SIGTERM),
+                 std::string("zelmora: ended by a signal (Terminated); the changes to the new song (never saved) are "
+                             "not saved."));
+        s->SetName("Waltz");
+        QCOMPARE(UnsavedChangesLine(s, SIGINT),
+                 std::string("zelmora: ended by a signal (Interrupt); the changes to the new song \"Waltz\" (never "
+                             "saved) are not saved."));
+        std::snprintf(s->acFileName, sizeof s->acFileName, "%s", "/home/user/waltz.mid");
+        QCOMPARE(UnsavedChangesLine(s, SIGTERM),
+                 std::string("zelmora: ended by a signal (Terminated); the changes to the song /home/user/waltz.mid "
+                             "since it was last saved are not saved."));
     }
 };
 

@@ -32,14 +32,17 @@ std::vector<std::string> Lines(const std::string& text)
 std::vector<std::string> ProgramRun::ErrLines() const { return Lines(err); }
 std::vector<std::string> ProgramRun::OutLines() const { return Lines(out); }
 
-RunningProgram::RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
-    : outPath_(TempPath("stdout.txt")), errPath_(TempPath("stderr.txt")), start_(Now())
+RunningProgram::RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                               const std::string& stdoutPath)
+    : outPath_(stdoutPath.empty() ? TempPath("stdout.txt") : stdoutPath), errPath_(TempPath("stderr.txt")),
+      ownOut_(stdoutPath.empty()), start_(Now())
 {
     pid_ = ::fork();
     if (pid_ != 0)
         return;
     // The child: its outputs to files, the settings given, no display, the program.
-    const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ownOut_ ? ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                            : ::open(outPath_.c_str(), O_WRONLY);
     const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -58,16 +61,36 @@ RunningProgram::RunningProgram(const std::vector<std::string>& args, const std::
 
 void RunningProgram::Signal(int sig) { ::kill(pid_, sig); }
 
+bool RunningProgram::Ends(double seconds)
+{
+    const double until = Now() + seconds;
+    while (!reaped_) {
+        if (::waitpid(pid_, &waitStatus_, WNOHANG) == pid_)
+            reaped_ = true;
+        else if (Now() > until)
+            return false;
+        else
+            ::usleep(20 * 1000);
+    }
+    return true;
+}
+
+std::string RunningProgram::ErrSoFar() const { return ReadBytesOf(errPath_); }
+
 ProgramRun RunningProgram::Finish()
 {
     ProgramRun r;
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    if (!reaped_)
+        ::waitpid(pid_, &waitStatus_, 0);
+    reaped_ = true;
+    const int status = waitStatus_;
     r.seconds = Now() - start_;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadBytesOf(outPath_);
     r.err = ReadBytesOf(errPath_);
-    std::remove(outPath_.c_str());
+    if (ownOut_) {
+        r.out = ReadBytesOf(outPath_);
+        std::remove(outPath_.c_str());
+    }
     std::remove(errPath_.c_str());
     return r;
 }
@@ -75,4 +98,10 @@ ProgramRun RunningProgram::Finish()
 ProgramRun RunZelmora(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     return RunningProgram(args, env).Finish();
+}
+
+ProgramRun RunZelmoraTo(const std::string& stdoutPath, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env)
+{
+    return RunningProgram(args, env, stdoutPath).Finish();
 }

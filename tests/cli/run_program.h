@@ -17,16 +17,28 @@ struct ProgramRun {
 /// A started program; Finish waits for it.
 class RunningProgram {
 public:
-    RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+    /// stdoutPath: where standard output goes ("": a file of its own, read by Finish).
+    RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                   const std::string& stdoutPath = "");
     /// Sends a signal to the program.
     void Signal(int sig);
+    /// Waits up to seconds for the program to end by itself; false when it still runs.
+    bool Ends(double seconds);
+    /// What the program has written to standard error so far.
+    std::string ErrSoFar() const;
     ProgramRun Finish();
 
 private:
     pid_t pid_ = -1;
     std::string outPath_, errPath_;
+    bool ownOut_ = true;
     double start_ = 0;
+    bool reaped_ = false;
+    int waitStatus_ = 0;
 };
 
 /// Starts the program and waits for it.
 ProgramRun RunZelmora(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+/// The same with standard output going to stdoutPath (such as /dev/full); out stays empty.
+ProgramRun RunZelmoraTo(const std::string& stdoutPath, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {});

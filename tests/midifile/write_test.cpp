@@ -9,6 +9,7 @@
 #include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -314,5 +315,34 @@ TEST(SaveFile, TheTemporaryFileHasAHiddenNameAndIsGoneAfterwards)
     EXPECT_EQ(io.SaveFile("other.mid"), 0);
     std::filesystem::current_path(here);
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"other.mid", "song.mid"}));
+    std::filesystem::remove_all(dir);
+}
+
+// File Save and Save As share this path: a symbolic link is saved through to its file (the
+// link stays), and what is not a file is refused with nothing changed.
+TEST(SaveFile, ThroughASymbolicLinkAndNeverOverWhatIsNotAFile)
+{
+    TSong song(0);
+    song.AppNewTrack()->SetName("Lead");
+    TTestIO io(&song);
+    const std::string dir = TempPath("save-links");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    WriteBytes(dir + "/song.mid", "old");
+    ASSERT_EQ(symlink("song.mid", (dir + "/link.mid").c_str()), 0);
+    ASSERT_EQ(io.SaveFile((dir + "/link.mid").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.mid"));
+    const ReadResult r = ReadSmf(ReadBytesOf(dir + "/song.mid"));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_STREQ(r.song->GetTrack(0)->GetName(), "Lead");
+
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir + "/folder");
+    for (const std::string name : {"/pipe", "/folder"}) {
+        EXPECT_EQ(io.SaveFile((dir + name).c_str()), 8) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/pipe"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder"));
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"folder", "link.mid", "pipe", "song.mid"}));
     std::filesystem::remove_all(dir);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -127,6 +128,8 @@ TEST(Mapper, WavTargetsHeaderFollowsTheAudioSoAKilledRunLeavesAPlayableFile)
     test::ScopedEnv target("ZELMORA_AUDIO_WAV", wavPath.str().c_str());
     auto devices = mm::MidiDevices::FromSystem();
     if (!devices->HasMapper()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    auto out = devices->OpenOutput(mm::kMidiMapper); // the WAV file is made when the synth opens
+    ASSERT_NE(out, nullptr);
     // Without closing anything: wait until the header on disk tells of more than a second.
     std::uint32_t riff = 0, data = 0;
     std::uintmax_t size = 0;
@@ -197,6 +200,47 @@ TEST(Mapper, AbsentWithoutSoundFontEvenWithAWavTarget)
     EXPECT_FALSE(devices->OutputName(mm::kMidiMapper, name));
 }
 
+// Listing the devices leaves an existing WAV target as it was; the first opening of the synth replaces it, a later one goes on in it.
+TEST(Mapper, TheWavTargetIsMadeOnlyWhenTheSynthOpens)
+{
+    test::BareEnv env;
+    test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
+    test::TempPath wavPath(".wav");
+    const std::string old(100000, 'x');
+    {
+        std::ofstream f(wavPath.str(), std::ios::binary);
+        f << old;
+    }
+    test::ScopedEnv target("ZELMORA_AUDIO_WAV", wavPath.str().c_str());
+    auto devices = mm::MidiDevices::FromSystem();
+    if (!devices->HasMapper()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    const auto contents = [&] {
+        std::ifstream in(wavPath.str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(contents() == old) << "listed, not opened: the file is as it was (" << contents().size() << " bytes)";
+    {
+        auto out = devices->OpenOutput(mm::kMidiMapper);
+        ASSERT_NE(out, nullptr);
+    }
+    std::uint32_t riff = 0, data = 0;
+    std::uintmax_t size = 0;
+    ASSERT_TRUE(HeaderSizes(wavPath.str(), riff, data, size));
+    EXPECT_EQ(contents().substr(0, 4), "RIFF") << "replaced by the synth's audio";
+    auto again = devices->OpenOutput(mm::kMidiMapper);
+    ASSERT_NE(again, nullptr) << "a second opening goes on in the same file";
+    again.reset();
+    devices.reset();
+    ASSERT_TRUE(HeaderSizes(wavPath.str(), riff, data, size));
+    EXPECT_EQ(std::uintmax_t(data) + 44, size) << "finished with its final sizes";
+
+    // A target that cannot be made: no synth is offered, and nothing is made.
+    const std::string nowhere = wavPath.str() + ".missing/x.wav";
+    test::ScopedEnv bad("ZELMORA_AUDIO_WAV", nowhere.c_str());
+    auto none = mm::MidiDevices::FromSystem();
+    EXPECT_FALSE(none->HasMapper());
+}
+
 TEST(Mapper, BuiltInSynthWritesItsAudioToTheWavTarget)
 {
     test::BareEnv env;
@@ -222,11 +266,11 @@ TEST(Mapper, BuiltInSynthWritesItsAudioToTheWavTarget)
         return written() >= frames;
     };
     const std::uint32_t rate = 44100;
-    ASSERT_TRUE(waitFor(rate)) << "silence first";
     std::uint32_t noteFrom = 0;
     {
         auto out = devices->OpenOutput(mm::kMidiMapper);
         ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(waitFor(rate)) << "silence first";
         out->ShortMsg(0x643C90);
         noteFrom = written();
         ASSERT_TRUE(waitFor(noteFrom + rate)) << "a second of the note";
