@@ -43,7 +43,8 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels)
     unsigned char h[44];
     MakeHeader(h, sampleRate, channels, 0);
     rate_ = sampleRate;
-    failed_ = std::fwrite(h, 1, sizeof h, file_) != sizeof h;
+    // On disk at once: from here on the file is a (still empty) WAV file.
+    failed_ = std::fwrite(h, 1, sizeof h, file_) != sizeof h || std::fflush(file_) != 0;
     return !failed_;
 }
 

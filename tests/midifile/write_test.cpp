@@ -323,7 +323,8 @@ TEST(SaveFile, TheTemporaryFileHasAHiddenNameAndIsGoneAfterwards)
 TEST(SaveFile, ThroughASymbolicLinkAndNeverOverWhatIsNotAFile)
 {
     TSong song(0);
-    song.AppNewTrack()->SetName("Lead");
+    song.SetName("Tune");
+    song.AppNewTrack();
     TTestIO io(&song);
     const std::string dir = TempPath("save-links");
     std::filesystem::remove_all(dir);
@@ -334,7 +335,7 @@ TEST(SaveFile, ThroughASymbolicLinkAndNeverOverWhatIsNotAFile)
     EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.mid"));
     const ReadResult r = ReadSmf(ReadBytesOf(dir + "/song.mid"));
     ASSERT_EQ(r.code, 0);
-    EXPECT_STREQ(r.song->GetTrack(0)->GetName(), "Lead");
+    EXPECT_STREQ(r.song->GetName(), "Tune");
 
     ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
     std::filesystem::create_directory(dir + "/folder");

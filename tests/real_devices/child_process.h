@@ -20,6 +20,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    /// Its process id.
+    pid_t Pid() const { return pid_; }
     /// True while it runs.
     bool Running();
     /// Waits up to seconds for its end; the exit status (128 + signal when killed by one), or

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <chrono>
 #include <thread>
@@ -108,36 +109,46 @@ TEST(SynthLevel, PlayToTheWavTargetEndedByASignalLeavesACompleteFile)
 }
 
 // The window program, started with a song and left at its About box, ends on SIGTERM and
-// SIGINT like a normal end: it exits (it is not killed) with 128 + the signal, and the synth's
-// WAV target is closed with its final sizes.
+// SIGINT like a normal end: it exits (it is not killed) with 128 + the signal. Nothing played
+// through the built-in synth, so its WAV target is left as it was (the file is made only when
+// the synth opens to play; a play ended by a signal is the test above).
 TEST(SynthLevel, WindowProgramEndedByASignalClosesItsDevices)
 {
     if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 ||
         ::access("/usr/share/planetblupi/music/music004.mid", R_OK) != 0)
         GTEST_SKIP() << "needs timgm6mb-soundfont and planetblupi-music-midi (scripts/install-deps.sh)";
     for (int sig : {SIGTERM, SIGINT}) {
-        const std::string wav = rdtest::TempPath("window-signal.wav");
+        const std::string wav = rdtest::TempPath("window-signal.wav"), config = rdtest::TempPath("config");
+        const std::string old(100000, 'x');
+        {
+            std::FILE* f = std::fopen(wav.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(old.data(), 1, old.size(), f);
+            std::fclose(f);
+        }
         rdtest::Child program({ZELMORA_PROGRAM, "/usr/share/planetblupi/music/music004.mid"},
                               {"QT_QPA_PLATFORM=offscreen", "ZELMORA_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2",
                                "ZELMORA_AUDIO_WAV=" + wav, "ZELMORA_MIDI_CAPTURE=", "ZELMORA_MIDI_REPLAY=",
-                               "ZELMORA_MIDI_LOOPBACK=", "JACK_DEFAULT_SERVER=zelmora-test-none"});
+                               "ZELMORA_MIDI_LOOPBACK=", "JACK_DEFAULT_SERVER=zelmora-test-none",
+                               "XDG_CONFIG_HOME=" + config},
+                              "", config + ".err");
         ASSERT_TRUE(program.Started());
-        // The synth opens with the main window, after the signals are watched; its header is
-        // rewritten once a second while the audio runs.
-        std::uint32_t header = 0;
-        std::size_t data = 0;
+        // The devices are listed when the main window is made, after the signals are watched:
+        // then FluidSynth (loaded only when the built-in synth is made) is in the process.
+        const std::string maps = "/proc/" + std::to_string(program.Pid()) + "/maps";
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!(WavSizes(wav, header, data) && header >= 44100 * 4)) {
-            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the header says " << header << " bytes";
+        while (rdtest::ReadFile(maps).find("libfluidsynth") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit)
+                << "the devices were never listed: " << rdtest::ReadFile(config + ".err");
             ASSERT_TRUE(program.Running());
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         program.Signal(sig);
         EXPECT_EQ(program.Wait(60), 128 + sig);
         EXPECT_TRUE(program.Exited()) << "ended its message loop instead of being killed by " << sig;
-        ASSERT_TRUE(WavSizes(wav, header, data));
-        EXPECT_EQ(header, data) << "the end wrote the final sizes";
+        EXPECT_TRUE(rdtest::ReadFile(wav) == old) << "the WAV target was left as it was";
         std::remove(wav.c_str());
+        std::remove((config + ".err").c_str());
     }
 }
 
