@@ -3,7 +3,8 @@
 
 namespace mm::detail {
 
-/// Routes the log and error output of libjack and libasound to nowhere when the process has
+/// Routes the log and error output of libjack, libasound and GLib (whose log the SoundFont
+/// loader of FluidSynth uses) to nowhere when the process has
 /// loaded them (FluidSynth's goes nowhere from the moment it is loaded, see
 /// internal/fluid_library.h), and sets JACK_NO_START_SERVER=1 (so that nothing starts a JACK
 /// server behind our back). Loads neither library: called before the first device is created
