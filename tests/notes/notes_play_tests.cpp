@@ -64,10 +64,15 @@ private slots:
         clock.start();
         while (w->Song()->IsPlaying() && clock.elapsed() < 10000) {
             if (const auto n = v->Playing) {
-                // Only the note playing now is red; the one before it is blue again.
-                QCOMPARE(NotePixel(*nw, *n), kRed);
-                for (const auto& [key, o] : lit)
-                    if (key != Key(*n)) QCOMPARE(NotePixel(*nw, o), kBlue);
+                // Only the note playing now is red; the one before it is blue again (unless
+                // the next note came while the screen was read).
+                const TColor c = NotePixel(*nw, *n);
+                const auto still = [&] { return v->Playing && Key(*v->Playing) == Key(*n); };
+                if (still()) QCOMPARE(c, kRed);
+                for (const auto& [key, o] : lit) {
+                    const TColor oc = NotePixel(*nw, o);
+                    if (key != Key(*n) && still()) QCOMPARE(oc, kBlue);
+                }
                 lit[Key(*n)] = *n;
             }
             QTest::qWait(5);
