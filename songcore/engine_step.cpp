@@ -149,9 +149,9 @@ void TSong::StopNotes()
     PLAYING = 0;
     // The run is over (requests now act at once on this state); STOPREQ stays until Resume.
     wTransport.store(stop ? STOPREQ : 0u);
-    // Last, so that the program handling it sees the song stopped.
-    // The end of a run must arrive (a recording is stored when it does): it may use the
-    // ring's reserved cells. (The song may be set up again or gone by now.)
+    // Last, so that the program handling it sees the song stopped. The end of a run must
+    // arrive (a recording is stored when it does): it may use the ring's reserved cells.
+    // (The song may be set up again or gone by now.)
     if (stop)
         PostMessageSure(window, PM_STOP, 0, at);
 }
