@@ -13,10 +13,11 @@ extern thread_local bool tInTimerStep;
 /// What the timer calls: one step of the playing song (through TIMERDLL).
 void TimerThunk(void* context, mm::TimerId id);
 
-/// Posts a notification to the song's main window; any thread, never blocks or allocates.
+/// Posts a notification that must arrive to the song's main window (it may use the ring's
+/// reserved cells); any thread, never blocks, allocates only on the dispatching thread.
 inline void Post(const TSong* song, unsigned msg, long wParam, LPARAM lParam)
 {
-    PostMessage(song->GetMainWindow(), msg, static_cast<WPARAM>(wParam), lParam);
+    PostMessageSure(song->GetMainWindow(), msg, static_cast<WPARAM>(wParam), lParam);
 }
 
 } // namespace engine

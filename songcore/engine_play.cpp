@@ -74,6 +74,7 @@ void TSong::Resume()
     PAUSING = 0;
     PLAYING = 1;
     KillReq = false;
+    LostTime.pending = LostNote.pending = false; // what the last run could not show is past
     mm::Timer& timer = mm::GetTimer();
     const mm::TimerCaps caps = timer.Caps();
     wTimerRes = std::min(std::max(caps.minPeriodMs, 1u), caps.maxPeriodMs);
@@ -84,7 +85,7 @@ void TSong::Resume()
     SendSustain(127); // a pause lifted the pedal the song held down
     if (nNoteOff > 0) {
         for (int i = 1; i <= nNoteOff; ++i) {
-            engine::Post(this, PM_NOTE, now / nBarLength, reinterpret_cast<LPARAM>(npMidiOff[i]));
+            PostNote(PM_NOTE, npMidiOff[i], &LostNote);
             npMidiOff[i]->PlayOn();
         }
         next = std::min(npMidiOff[1]->GetRealEnd(), next);
@@ -95,7 +96,9 @@ void TSong::Resume()
         FirstEvent = 0;
     wTimerID = 0;
     // The run begins; earlier requests are dropped (a program change made while paused goes
-    // out at the track's next start).
+    // out at the track's next start), and so are the display messages of the last run.
+    nProgramHead.store(nProgramTail.load());
+    wProgramLate.store(0);
     wTransport.store(TIMER_RUN);
     if (!ArmTimer(next)) {
         nTime = now;
@@ -108,7 +111,7 @@ void TSong::MidiOutOn()
     TEvent* e = epMidiOn[1];
     e->PlayOn();
     if (e->GetType() == EventType::Note) {
-        engine::Post(this, PM_NOTE, nTime / nBarLength, reinterpret_cast<LPARAM>(e));
+        PostNote(PM_NOTE, static_cast<TNote*>(e), &LostNote);
         InsertMidiOff(static_cast<TNote*>(e));
     }
     TEvent* next = e->GetTrack()->GetNextEvent();

@@ -180,10 +180,14 @@ void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
     if (hMidiOutMon)
         MidiOutMessage(hMidiOutMon, nType, nChannel, d2, d3);
     TTrack* track = tpCurrentRec;
+    // A recorded note is posted by value for the recording's window to draw as it arrives.
+    // One the full ring refuses is only missing from that live drawing: the take keeps it,
+    // and the window closes when the take is stored (nothing is posted again: a later post
+    // could not restore the order, and these are not positions that a newer one replaces).
     if (nType == 0x80 || (nType == 0x90 && d3 == 0)) {
         if (TNote* held = Table[d2]) {
             if (track->InsertNoteOff(delta, held))
-                engine::Post(this, PM_RECORDNOTE, held->nRealStart / nBarLength, reinterpret_cast<LPARAM>(held));
+                PostNote(PM_RECORDNOTE, held, nullptr);
             Table[d2] = nullptr;
         } else {
             track->Advance(delta);
@@ -194,7 +198,7 @@ void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
             track->Advance(delta);
             const Ticks now = track->GetTime();
             held->SetDuration(std::clamp<Ticks>((now - held->nRealStart) / 2, 0, 30));
-            engine::Post(this, PM_RECORDNOTE, held->nRealStart / nBarLength, reinterpret_cast<LPARAM>(held));
+            PostNote(PM_RECORDNOTE, held, nullptr);
             Table[d2] = track->AppNewNote(0, d2, d3);
         } else {
             Table[d2] = track->AppNewNote(delta, d2, d3);

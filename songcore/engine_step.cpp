@@ -69,17 +69,18 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     if (fTickTime.load() != fStepTickTime)
         SetAnchor(TickDeadline(now), now);
 
+    RepostLost();
     if (now == nNextUpdate) {
-        engine::Post(this, PM_TIME, 0, now);
+        PostLatest(LostTime, PM_TIME, 0, now);
         if (Metronom)
             MessageBeep();
         nNextUpdate += nDivision;
-        const unsigned request = wTransport.load();
-        if (request & INTERRUPT) {
-            if (request & PRGCHNG) {
-                MidiOutMessage(hMidiOut, 0xC0, nChannelChng - 1, nProgramChng, 0);
-                wTransport.fetch_and(~(INTERRUPT | PRGCHNG)); // the program may ask again
-            } else {
+        SendProgramChanges();
+        // A pending pause or stop is taken by setting ENDING in the same exchange that reads
+        // it: a requester that changes it meanwhile (a second pause undoing the first) wins.
+        unsigned request = wTransport.load();
+        while (request & INTERRUPT) {
+            if (wTransport.compare_exchange_weak(request, request | ENDING)) {
                 EndTimerRun((request & STOPREQ) != 0);
                 return;
             }
@@ -88,13 +89,13 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
             if (MasterLoop && !RECORDING) {
                 EndRun();
                 // The run is over: the song may already be set up again or gone; only the
-                // window handle taken before is used.
-                PostMessage(window, PM_START, 0, 0);
+                // window handle taken before is used. The restart must arrive.
+                PostMessageSure(window, PM_START, 0, 0);
                 return;
             }
             if (kNeverTicks - now <= nSongLength) {
                 EndRun();
-                PostMessage(window, PM_REPORT, REPORT_TIMELIMIT, reinterpret_cast<LPARAM>(&engine::kTimeLimitReport));
+                PostMessageSure(window, PM_REPORT, REPORT_TIMELIMIT, reinterpret_cast<LPARAM>(&engine::kTimeLimitReport));
                 return;
             }
         }
@@ -148,7 +149,42 @@ void TSong::StopNotes()
     PLAYING = 0;
     // The run is over (requests now act at once on this state); STOPREQ stays until Resume.
     wTransport.store(stop ? STOPREQ : 0u);
-    // Last, so that the program handling it sees the song stopped.
+    // Last, so that the program handling it sees the song stopped. The end of a run must
+    // arrive (a recording is stored when it does): it may use the ring's reserved cells.
+    // (The song may be set up again or gone by now.)
     if (stop)
-        PostMessage(window, PM_STOP, 0, at); // (the song may be set up again or gone by now)
+        PostMessageSure(window, PM_STOP, 0, at);
+}
+
+void TSong::PostLatest(TLatestPost& lost, unsigned msg, std::uint16_t w, std::intptr_t l)
+{
+    const bool posted = PostMessage(hwndMain, msg, w, l);
+    lost = TLatestPost{msg, w, l, !posted};
+}
+
+void TSong::RepostLost()
+{
+    for (TLatestPost* lost : {&LostTime, &LostNote})
+        if (lost->pending)
+            lost->pending = !PostMessage(hwndMain, lost->msg, lost->w, lost->l);
+}
+
+int TSong::TrackIndex(const TTrack* t) const
+{
+    for (int i = 0; i < nTracks; ++i)
+        if (Track[i] == t)
+            return i;
+    return t && t == tpCurrentRec ? nTracks : -1;
+}
+
+bool TSong::PostNote(unsigned msg, const TNote* n, TLatestPost* lost)
+{
+    WPARAM w;
+    LPARAM l;
+    PackPostedNote(TPostedNote{TrackIndex(n->GetTrack()), n->GetPitch(), n->GetRealStart(), n->GetDuration()}, w, l);
+    if (lost) {
+        PostLatest(*lost, msg, w, l);
+        return !lost->pending;
+    }
+    return PostMessage(hwndMain, msg, w, l);
 }

@@ -161,6 +161,9 @@ private:
     // Whether the Devices menu found any output (the mapper counts) and any input at start.
     bool hasOutput_ = false;
     bool hasInput_ = false;
+    // The bar of the last position handled while playing (-1: none since the start): the
+    // engine may skip positions the ring could not take, so the bars passed are counted.
+    std::int32_t lastTimeBar_ = -1;
     void PostToNoteWindows(unsigned msg, WPARAM w, LPARAM l);
     void SetSongRange();
     void ClearListing();

@@ -52,6 +52,7 @@ void TSeqWindow::PMStart(TMessage& m)
     e.SetUpPlay(*spSong, wDeviceOut);
     SetSongRange();
     const TBarBeat p = Position(*spSong, m.LParam);
+    lastTimeBar_ = p.bar;
     TapeDialog->PostMessage(PM_TIME, W(p.beat), p.bar);
     if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_TIME, 0, p.bar);
     PostToNoteWindows(PM_START, W(p.beat), p.bar);
@@ -85,28 +86,41 @@ void TSeqWindow::PMTime(TMessage& m)
     if (!spSong) return;
     const TBarBeat p = Position(*spSong, m.LParam);
     TapeDialog->PostMessage(PM_TIME, W(p.beat), p.bar);
-    if (p.beat == 0) {
-        SongEngine().UpdateCurrentPlay(*spSong);
+    // The tracks' playing bars move on by the bars passed since the last position (one at
+    // each bar line, more when the engine had to skip positions).
+    const std::int32_t passed = lastTimeBar_ >= 0 ? std::max(0, p.bar - lastTimeBar_) : (p.beat == 0 ? 1 : 0);
+    lastTimeBar_ = p.bar;
+    for (std::int32_t i = 0; i < passed; ++i) SongEngine().UpdateCurrentPlay(*spSong);
+    if (passed > 0)
         if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_TIME, 0, p.bar);
-    }
     PostToNoteWindows(PM_TIME, W(p.beat), p.bar);
 }
 
+// The notes come by value (app.h): the note itself may be gone by now. A note of a run that
+// ended is not shown any more (the song may have been edited since).
 void TSeqWindow::PMNote(TMessage& m)
 {
-    const auto* note = reinterpret_cast<const TEvent*>(m.LParam);
-    if (!spSong || !note) return;
-    const TTrack* t = note->GetTrack();
-    if (TWindow* w = t ? LiveSeqWindow(t->GetNoteWindow()) : nullptr) w->PostMessage(m.Msg, m.WParam, m.LParam);
+    if (!spSong || !SongEngine().IsPlaying(*spSong)) return;
+    const TPostedNote n = UnpackPostedNote(m.WParam, m.LParam);
+    if (n.track >= spSong->GetTracksNum()) return;
+    if (TWindow* w = NoteWindowOf(n.track)) w->PostMessage(m.Msg, m.WParam, m.LParam);
 }
 
-void TSeqWindow::PMRecordNote(TMessage& m) { PMNote(m); }
+// A recorded note goes to the recording's window (the track past the last), while recording.
+void TSeqWindow::PMRecordNote(TMessage& m)
+{
+    if (!spSong || !SongEngine().IsRecording(*spSong)) return;
+    const TPostedNote n = UnpackPostedNote(m.WParam, m.LParam);
+    if (n.track != spSong->GetTracksNum()) return;
+    if (TWindow* w = NoteWindowOf(n.track)) w->PostMessage(m.Msg, m.WParam, m.LParam);
+}
 
 void TSeqWindow::PMStop(TMessage& m)
 {
     if (!spSong) return;
     TSongEngine& e = SongEngine();
     const TBarBeat p = Position(*spSong, m.LParam);
+    lastTimeBar_ = -1;
     TapeDialog->PostMessage(PM_STOP, W(p.beat), m.LParam);
     if (!e.IsPausing(*spSong)) {
         e.ClearCurrentPlay(*spSong);

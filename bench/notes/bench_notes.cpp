@@ -152,7 +152,13 @@ void BM_PlayDisplayPerNote(benchmark::State& state)
     for (auto _ : state) {
         // One played note: the previous one back to blue, this one red, then what the toolkit
         // does with the drawn rectangles.
-        s.nw->SendMessage(PM_NOTE, static_cast<WPARAM>(s.firstDense), reinterpret_cast<LPARAM>(e));
+        const auto* n = static_cast<const TNote*>(e);
+        WPARAM w;
+        LPARAM l;
+        PackPostedNote(TPostedNote{0, n->GetPitch(), std::int64_t(s.firstDense) * s.song->BarLength() + n->GetStart(),
+                                   n->GetDuration()},
+                       w, l);
+        s.nw->SendMessage(PM_NOTE, w, l);
         QApplication::processEvents();
         e = e->Next() ? e->Next() : bar->GetFirst();
     }

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 
 #include "core/message_stats.h"
@@ -16,6 +18,19 @@
 namespace {
 
 constexpr std::size_t kRingCapacity = 65536;
+// Cells ordinary posts leave free for the messages that must arrive (PostMessageSure). Their
+// senders post a handful per run of the engine (an end, a restart, a report), and a run starts
+// only from the user-interface thread, so this many are never all waiting.
+constexpr std::size_t kReservedCells = 1024;
+
+// A message the dispatching thread posted while the ring refused it. key is the ring position
+// the message belongs before (the count of messages pushed when it was refused), serial its
+// place among these.
+struct Overflowed {
+    std::size_t key;
+    std::uint64_t serial;
+    PostedMessage message;
+};
 
 // Process-wide state, created on first use (from whichever thread comes first; creating it
 // allocates once, never again afterwards).
@@ -34,6 +49,13 @@ struct MessageState {
     std::mutex receiverMutex;
     MessageReceiver receiver = nullptr;
     void* receiverContext = nullptr;
+
+    // The thread that dispatches (the user-interface thread): its posts never fail, a full
+    // ring sends them to the overflow list, which only that thread fills, so it may allocate.
+    std::atomic<std::thread::id> dispatchThread{};
+    std::mutex overflowMutex;
+    std::deque<Overflowed> overflow;
+    std::uint64_t overflowSerial = 0;
 
     ~MessageState()
     {
@@ -87,22 +109,47 @@ bool IsWindowAlive(HWND hwnd)
     return s.live.count(hwnd) != 0;
 }
 
+namespace {
+
+// Posts m, keeping keepFree cells of the ring free. On the dispatching thread a refused message
+// goes to the overflow list and is delivered in its place; elsewhere it is counted and lost.
+bool Post(const PostedMessage& m, std::size_t keepFree)
+{
+    if (m.hwnd == 0) return false;
+    MessageState& s = State();
+    if (s.ring.TryPush(m, keepFree)) {
+        SignalWakeup(s);
+        return true;
+    }
+    if (std::this_thread::get_id() == s.dispatchThread.load(std::memory_order_relaxed)) {
+        {
+            std::lock_guard lock(s.overflowMutex);
+            s.overflow.push_back(Overflowed{s.ring.PushCount(), s.overflowSerial++, m});
+        }
+        SignalWakeup(s);
+        return true;
+    }
+    s.dropped.fetch_add(1, std::memory_order_relaxed);
+    SignalWakeup(s); // make sure the consumer drains what is there
+    return false;
+}
+
+} // namespace
+
 bool PostMessage(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam)
 {
-    if (hwnd == 0) return false;
-    MessageState& s = State();
-    if (!s.ring.TryPush(PostedMessage{hwnd, msg, wParam, lParam})) {
-        s.dropped.fetch_add(1, std::memory_order_relaxed);
-        SignalWakeup(s); // make sure the consumer drains what is there
-        return false;
-    }
-    SignalWakeup(s);
-    return true;
+    return Post(PostedMessage{hwnd, msg, wParam, lParam}, kReservedCells);
+}
+
+bool PostMessageSure(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam)
+{
+    return Post(PostedMessage{hwnd, msg, wParam, lParam}, 0);
 }
 
 void SetMessageReceiver(MessageReceiver receiver, void* context)
 {
     MessageState& s = State();
+    if (receiver != nullptr) s.dispatchThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     std::lock_guard lock(s.receiverMutex);
     s.receiver = receiver;
     s.receiverContext = context;
@@ -139,15 +186,39 @@ std::size_t DispatchPending()
         context = s.receiverContext;
     }
 
+    s.dispatchThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+
     // Deliver only what was queued when this call began, so that messages a receiver posts
-    // (to itself, say) wait for the next round instead of starving the event loop.
+    // (to itself, say) wait for the next round instead of starving the event loop. A message
+    // of the overflow list goes out just before the ring message it was refused in front of.
     const std::size_t limit = s.ring.PushCount();
+    std::uint64_t serialLimit;
+    {
+        std::lock_guard lock(s.overflowMutex);
+        serialLimit = s.overflowSerial;
+    }
     std::size_t delivered = 0;
-    PostedMessage m;
-    while (s.ring.PopCount() < limit && s.ring.TryPop(m)) {
-        if (receiver == nullptr || !IsWindowAlive(m.hwnd)) continue;
+    const auto deliver = [&](const PostedMessage& m) {
+        if (receiver == nullptr || !IsWindowAlive(m.hwnd)) return;
         receiver(context, m);
         ++delivered;
+    };
+    for (;;) {
+        for (;;) {
+            PostedMessage due;
+            {
+                std::lock_guard lock(s.overflowMutex);
+                if (s.overflow.empty() || s.overflow.front().key > s.ring.PopCount() ||
+                    s.overflow.front().serial >= serialLimit)
+                    break;
+                due = s.overflow.front().message;
+                s.overflow.pop_front();
+            }
+            deliver(due);
+        }
+        PostedMessage m;
+        if (s.ring.PopCount() >= limit || !s.ring.TryPop(m)) break;
+        deliver(m);
     }
     return delivered;
 }
@@ -155,6 +226,11 @@ std::size_t DispatchPending()
 std::size_t MessageRingCapacity()
 {
     return State().ring.Capacity();
+}
+
+std::size_t MessageRingReserve()
+{
+    return kReservedCells;
 }
 
 std::uint64_t DroppedMessageCount()

@@ -108,10 +108,11 @@ int ShowBoxHook(void*, HWND owner, const char* text, const char* caption, unsign
     return answer;
 }
 
-// Any thread, never blocks: the beep is posted to the user-interface thread.
+// Any thread, never blocks: the beep is posted to the user-interface thread. A beep the full
+// ring refuses is left out on purpose: queued for later it would sound off the beat.
 void SoundBeepHook()
 {
-    if (const HWND h = beepTarget.load(std::memory_order_acquire)) ::PostMessage(h, kBeepMessage, 0, 0);
+    if (const HWND h = beepTarget.load(std::memory_order_acquire)) (void)::PostMessage(h, kBeepMessage, 0, 0);
 }
 
 }  // namespace

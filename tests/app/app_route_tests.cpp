@@ -138,13 +138,19 @@ private slots:
 
     void notesGoToTheirTracksNoteWindowOnly()
     {
-        TNote* n1 = s_->GetTrack(1)->AppNewNote(0, 64, 90);
-        TNote* n2 = s_->GetTrack(2)->AppNewNote(0, 64, 90);
-        Post(PM_NOTE, 0, reinterpret_cast<LPARAM>(n1));
-        Post(PM_NOTE, 0, reinterpret_cast<LPARAM>(n2));  // no note window: dropped
-        Post(PM_RECORDNOTE, 3, reinterpret_cast<LPARAM>(n1));
-        QCOMPARE(note1_->Got, (std::vector<TPosted>{{PM_NOTE, 0, reinterpret_cast<LPARAM>(n1)},
-                                                    {PM_RECORDNOTE, 3, reinterpret_cast<LPARAM>(n1)}}));
+        WPARAM w1, w2, w3;
+        LPARAM l1, l2, l3;
+        PackPostedNote(TPostedNote{1, 64, 100, 20}, w1, l1);
+        PackPostedNote(TPostedNote{2, 64, 100, 20}, w2, l2);
+        PackPostedNote(TPostedNote{3, 64, 100, 20}, w3, l3);  // past the last track
+        e_->playing = true;
+        Post(PM_NOTE, w1, l1);
+        Post(PM_NOTE, w2, l2);  // no note window: dropped
+        Post(PM_NOTE, w3, l3);  // no such track: dropped
+        e_->playing = false;
+        Post(PM_NOTE, w1, l1);  // the run ended: the note may be gone, dropped
+        Post(PM_RECORDNOTE, w1, l1);  // not recording, not the recording's track: dropped
+        QCOMPARE(note1_->Got, (std::vector<TPosted>{{PM_NOTE, w1, l1}}));
         QVERIFY(note0_->Got.empty() && bars_->Got.empty());
     }
 

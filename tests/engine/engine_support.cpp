@@ -99,6 +99,19 @@ void AddCtrl(TTrack& track, int bar, Ticks start, int d1, int d2, int d3)
         new TCtrl(start, static_cast<unsigned char>(d1), static_cast<unsigned char>(d2), static_cast<unsigned char>(d3)));
 }
 
+std::string NoteMessage(int track, int pitch, Ticks start, Ticks duration)
+{
+    WPARAM w;
+    LPARAM l;
+    PackPostedNote(TPostedNote{track, pitch, start, duration}, w, l);
+    const TPostedNote back = UnpackPostedNote(w, l);
+    EXPECT_EQ(back.track, track);
+    EXPECT_EQ(back.pitch, pitch);
+    EXPECT_EQ(back.start, start);
+    EXPECT_EQ(back.duration, duration);
+    return std::to_string(w) + "," + std::to_string(l);
+}
+
 std::string Bytes(const mm::SentMessage& m)
 {
     std::string s;

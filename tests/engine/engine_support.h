@@ -64,6 +64,8 @@ struct FakeSong {
 void AddNote(TTrack& track, int bar, Ticks start, Ticks duration, int pitch, int velocity = 100);
 /// Inserts a controller message into bar (1-based).
 void AddCtrl(TTrack& track, int bar, Ticks start, int d1, int d2, int d3);
+/// The "wParam,lParam" of a PM_NOTE or PM_RECORDNOTE carrying these values.
+std::string NoteMessage(int track, int pitch, Ticks start, Ticks duration);
 /// "90 3C 64" for a message.
 std::string Bytes(const mm::SentMessage& m);
 

@@ -40,12 +40,10 @@ TEST_F(Order, PostsTimeAtEveryBeatNotesAsTheyStartAndStopAtTheEnd)
     AddNote(*t, 2, 0, 40, 62);
     ASSERT_EQ(Start(), 1);
     RunMs(10'000);
-    const TNote* first = static_cast<TNote*>(t->GetFirst()->GetFirst());
-    const TNote* second = static_cast<TNote*>(t->GetFirst()->Next()->GetFirst());
     EXPECT_EQ(platform.PostedOf(PM_TIME),
               (Strings{"0,120", "0,240", "0,360", "0,480", "0,600", "0,720", "0,840", "0,960"}));
-    EXPECT_EQ(platform.PostedOf(PM_NOTE), (Strings{"0," + std::to_string(reinterpret_cast<LPARAM>(first)),
-                                                   "1," + std::to_string(reinterpret_cast<LPARAM>(second))}));
+    // Each note by value: track, pitch, absolute start and duration.
+    EXPECT_EQ(platform.PostedOf(PM_NOTE), (Strings{etest::NoteMessage(0, 60, 0, 100), etest::NoteMessage(0, 62, 480, 40)}));
     EXPECT_EQ(platform.PostedOf(PM_STOP), (Strings{"0,0"}));
     EXPECT_EQ(song.GetTime(), 0);
     // PM_TIME comes before anything else due at its tick: the note at 480 follows the beat.

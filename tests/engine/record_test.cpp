@@ -68,8 +68,8 @@ TEST_F(Record, NoteTimesComeFromTheClockAnchor)
     Send(0x643C90, 400); // 4 ms a tick: tick 100
     Send(0x003C80, 600); // tick 150
     EXPECT_EQ(Notes(take), (Strings{"100+50@60"}));
-    const TNote* n = static_cast<const TNote*>(take->GetFirst()->GetFirst());
-    EXPECT_EQ(platform.PostedOf(PM_RECORDNOTE), (Strings{"0," + std::to_string(reinterpret_cast<LPARAM>(n))}));
+    // By value, on the recording track (the index past the last track).
+    EXPECT_EQ(platform.PostedOf(PM_RECORDNOTE), (Strings{etest::NoteMessage(1, 60, 100, 50)}));
 }
 
 TEST_F(Record, KeyStruckAgainCutsTheHeldNoteAndOffWithoutNoteOnlyMovesTheClock)

@@ -20,7 +20,7 @@ TEST_F(Start_, InTheMiddleOfANoteSwitchesItOnAtOnceAndOffAtItsEnd)
     RunMs(700 * 4);
     EXPECT_EQ(Sent(), (Strings{"0: C0 02", "0: 90 3E 64", "110: 90 3E 00"}));
     EXPECT_EQ(platform.PostedOf(PM_NOTE).size(), 1u);
-    EXPECT_EQ(platform.PostedOf(PM_NOTE)[0].substr(0, 2), "1,");
+    EXPECT_EQ(platform.PostedOf(PM_NOTE)[0], etest::NoteMessage(0, 62, 400, 250)) << "the note sounding at the start";
 }
 
 TEST_F(Start_, InTheMiddleOfTheSongSendsStartingControllersProgramAndSkippedControllers)

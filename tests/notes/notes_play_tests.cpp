@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <sstream>
 
 #include "editors/notes/note_view.h"
@@ -25,6 +26,13 @@ TColor NotePixel(TNoteWindow& nw, long bar, const TNote* n)
 {
     return RollPixel(nw, nw.Tick2Pixel(bar, static_cast<long>(n->GetStart())) + 1, RowY(n->GetPitch()));
 }
+TColor NotePixel(TNoteWindow& nw, const TNoteViewWindow::TRecorded& n)
+{
+    return RollPixel(nw, nw.Tick2Pixel(n.bar, n.start) + 1, RowY(n.pitch));
+}
+// A note shown, as its column, start and pitch.
+using TLit = std::tuple<long, long, int>;
+TLit Key(const TNoteViewWindow::TRecorded& n) { return {n.bar, n.start, n.pitch}; }
 constexpr TColor kRed = RGB(255, 0, 0);
 constexpr TColor kBlue = RGB(0, 0, 255);
 }  // namespace
@@ -50,21 +58,22 @@ private slots:
         w->DispatchCommand(821);  // output Capture
         w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
         TNoteViewWindow* v = nw->NoteViewWindow;
-        std::map<const TNote*, long> lit;  // each note lit, with its column
-        QTRY_VERIFY_WITH_TIMEOUT(v->npPlay, 5000);
+        std::map<TLit, TNoteViewWindow::TRecorded> lit;  // each note lit
+        QTRY_VERIFY_WITH_TIMEOUT(v->Playing, 5000);
         QElapsedTimer clock;
         clock.start();
         while (w->Song()->IsPlaying() && clock.elapsed() < 10000) {
-            if (const TNote* n = v->npPlay) {
-                const long bar = v->nPlay;
-                const TColor c = NotePixel(*nw, bar, n);
-                // Only the note playing now is red; the one before it is blue again.
-                if (v->npPlay == n) QCOMPARE(c, kRed);
-                for (const auto& [o, column] : lit) {
-                    const TColor oc = NotePixel(*nw, column, o);
-                    if (o != v->npPlay) QCOMPARE(oc, kBlue);
+            if (const auto n = v->Playing) {
+                // Only the note playing now is red; the one before it is blue again (unless
+                // the next note came while the screen was read).
+                const TColor c = NotePixel(*nw, *n);
+                const auto still = [&] { return v->Playing && Key(*v->Playing) == Key(*n); };
+                if (still()) QCOMPARE(c, kRed);
+                for (const auto& [key, o] : lit) {
+                    const TColor oc = NotePixel(*nw, o);
+                    if (key != Key(*n) && still()) QCOMPARE(oc, kBlue);
                 }
-                lit[n] = bar;
+                lit[Key(*n)] = *n;
             }
             QTest::qWait(5);
         }

@@ -296,7 +296,10 @@ private slots:
         Settle();
         QVERIFY(v->PlayHeld());
         QCOMPARE(v->PlaySetups(), 1);
-        f.nw->PostMessage(PM_NOTE, 0, reinterpret_cast<LPARAM>(f.t->GetFirst()->GetFirst()));
+        WPARAM w;
+        LPARAM l;
+        PackPostedNote(TPostedNote{0, 62, 0, 192}, w, l);
+        f.nw->PostMessage(PM_NOTE, w, l);
         Settle();
         QCOMPARE(RollPixel(*f.nw, 20, RowY(62)), RGB(255, 0, 0));
         f.nw->PostMessage(PM_STOP, 0, 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <set>
 
 #include "core/message.h"
@@ -95,12 +97,26 @@ TEST(Delivery, FullRingRefusesThenRecoversInOrder)
     DrainQueue();
     const HWND h = RegisterWindow();
     const std::size_t cap = MessageRingCapacity();
+    const std::size_t reserve = MessageRingReserve();
     ASSERT_GE(cap, 65536u);
-    for (std::size_t i = 0; i < cap; ++i) ASSERT_TRUE(PostMessage(h, WM_USER, 0, LPARAM(i)));
-
-    const auto droppedBefore = DroppedMessageCount();
-    EXPECT_FALSE(PostMessage(h, WM_USER, 0, -1)) << "the full ring refuses without blocking";
-    EXPECT_EQ(DroppedMessageCount(), droppedBefore + 1);
+    ASSERT_GT(reserve, 0u);
+    ASSERT_LT(reserve, cap / 8);
+    // Another thread than the dispatching one (whose own posts are never refused).
+    std::uint64_t droppedBefore = 0, droppedAfter = 0;
+    bool refused = false, sureRefused = false;
+    std::thread sender([&] {
+        for (std::size_t i = 0; i < cap - reserve; ++i) ASSERT_TRUE(PostMessage(h, WM_USER, 0, LPARAM(i)));
+        droppedBefore = DroppedMessageCount();
+        refused = !PostMessage(h, WM_USER, 0, -1); // the full ring refuses without blocking
+        droppedAfter = DroppedMessageCount();
+        // The cells kept back take the messages that must arrive, and then no more.
+        for (std::size_t i = cap - reserve; i < cap; ++i) ASSERT_TRUE(PostMessageSure(h, WM_USER, 0, LPARAM(i)));
+        sureRefused = !PostMessageSure(h, WM_USER, 0, -1);
+    });
+    sender.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(droppedAfter, droppedBefore + 1);
+    EXPECT_TRUE(sureRefused);
 
     Recorder rec;
     rec.Install();
@@ -108,7 +124,8 @@ TEST(Delivery, FullRingRefusesThenRecoversInOrder)
     ASSERT_EQ(rec.got.size(), cap);
     for (std::size_t i = 0; i < cap; ++i) ASSERT_EQ(rec.got[i].lParam, LPARAM(i));
 
-    EXPECT_TRUE(PostMessage(h, WM_USER, 0, 7)) << "room again after draining";
+    std::thread again([&] { EXPECT_TRUE(PostMessage(h, WM_USER, 0, 7)) << "room again after draining"; });
+    again.join();
     EXPECT_EQ(DispatchPending(), 1u);
     UnregisterWindow(h);
     SetMessageReceiver(nullptr, nullptr);

@@ -81,7 +81,7 @@ void TNoteViewWindow::Paint(TDC& dc, const TRect& rect)
                   rect.h};
     Parent->DrawBG(dc, r, s->XRange);
     Parent->DrawNotes(dc, r, s->XPos, s->XRange);
-    if (npPlay) Parent->DrawNote(dc, nPlay, npPlay, TNoteWindow::kPlayRed);
+    if (Playing) Parent->DrawNote(dc, Playing->bar, Playing->start, Playing->duration, Playing->pitch, TNoteWindow::kPlayRed);
     if (EditNote && CAPTURE) EditNote->InverseSelect(dc);
 }
 
@@ -109,7 +109,7 @@ void TNoteViewWindow::PlaySetup()
     // Set up once per run: a PM_START whose Play() found nothing to play is followed by no
     // PM_STOP, and the next start must not acquire a second set.
     if (hdcTime) return;
-    npPlay = nullptr;
+    Playing.reset();
     hdcTime.emplace(GetDC());
     ++nPlaySetups;
 }
@@ -117,14 +117,15 @@ void TNoteViewWindow::PlaySetup()
 void TNoteViewWindow::PlayFinish()
 {
     if (!hdcTime) return;
-    npPlay = nullptr;
+    Playing.reset();
     hdcTime.reset();
 }
 
 void TNoteViewWindow::DrawTime(TDC& dc, bool normal)
 {
-    if (!npPlay) return;
-    Parent->DrawNote(dc, nPlay, npPlay, normal ? TNoteWindow::kNoteBlue : TNoteWindow::kPlayRed);
+    if (!Playing) return;
+    Parent->DrawNote(dc, Playing->bar, Playing->start, Playing->duration, Playing->pitch,
+                     normal ? TNoteWindow::kNoteBlue : TNoteWindow::kPlayRed);
 }
 
 void TNoteViewWindow::PMTime(TMessage& m)
@@ -141,17 +142,26 @@ void TNoteViewWindow::PMNote(TMessage& m)
     if (!hdcTime) return;
     const long bars = Parent->TrackBars();
     Scroller()->BeginView(*hdcTime);
-    if (npPlay) DrawTime(*hdcTime, true);
+    if (Playing) DrawTime(*hdcTime, true);
     if (Parent->Play && bars > 0) {
-        npPlay = reinterpret_cast<const TNote*>(m.LParam);
-        nPlay = static_cast<long>(m.WParam) % bars;
+        TRecorded n = Shown(m);
+        n.bar %= bars;
+        Playing = n;
         DrawTime(*hdcTime, false);
     }
 }
 
+TNoteViewWindow::TRecorded TNoteViewWindow::Shown(const TMessage& m) const
+{
+    const TPostedNote n = UnpackPostedNote(m.WParam, m.LParam);
+    const long barLength = std::max<long>(1, Parent->Geometry().barLength);
+    return TRecorded{static_cast<long>(n.start / barLength), static_cast<long>(n.start % barLength),
+                     static_cast<long>(n.duration), n.pitch};
+}
+
 void TNoteViewWindow::PMStop(TMessage&)
 {
-    if (hdcTime && npPlay) {
+    if (hdcTime && Playing) {
         Scroller()->BeginView(*hdcTime);
         DrawTime(*hdcTime, true);
     }
@@ -160,11 +170,9 @@ void TNoteViewWindow::PMStop(TMessage&)
 
 void TNoteViewWindow::PMRecordNote(TMessage& m)
 {
-    const auto* n = reinterpret_cast<const TNote*>(m.LParam);
-    if (!n) return;
-    // The values are copied now: painting never reads the track the input thread appends to.
-    const TRecorded rec{static_cast<long>(m.WParam), static_cast<long>(n->GetStart()),
-                        static_cast<long>(n->GetDuration()), n->GetPitch()};
+    // The values came with the message: painting never reads the track the input thread
+    // appends to.
+    const TRecorded rec = Shown(m);
     if (rec.pitch < 0 || rec.pitch > kLastRow) return;
     recorded.push_back(rec);
     TScroller* s = Scroller();

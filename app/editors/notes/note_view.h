@@ -50,11 +50,14 @@ public:
     void SetPlaceEdit(const TEditNote& e, long x);
 
     /// A note delivered by PM_RECORDNOTE, copied when it arrived (the recording's window draws
-    /// only these: the track itself is being appended to by the input thread).
+    /// only these: the track itself is being appended to by the input thread); also the note
+    /// PM_NOTE lit. bar is the note's column, start its tick in that bar.
     struct TRecorded {
         long bar, start, duration;
         int pitch;
     };
+    /// The values of a PM_NOTE or PM_RECORDNOTE in this window's bars (bar not wrapped).
+    TRecorded Shown(const TMessage& m) const;
     const std::vector<TRecorded>& Recorded() const { return recorded; }
 
     void PMChangeBars(TMessage& m);
@@ -71,8 +74,8 @@ public:
 
     TNoteWindow* Parent;
     std::unique_ptr<TEditNote> EditNote;
-    const TNote* npPlay = nullptr;
-    long nPlay = 0;
+    /// The playing note shown in red (from the last PM_NOTE), if any.
+    std::optional<TRecorded> Playing;
     bool CAPTURE = false;
     /// The history step of the gesture in progress: opened by the press that begins an edit,
     /// closed when the note is down again (release, double click's dialog, SettleEdit).

@@ -3,6 +3,7 @@
 // properties and the program of each MIDI channel.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "songcore/tempo_map.h"
@@ -254,16 +255,35 @@ private:
 
     // The transport word: the request flags and the run of the timer in one atomic, so that a
     // request is either taken by the step or seen by the program as not taken, never lost.
-    static constexpr unsigned INTERRUPT = 1u << 0; // a request is pending (taken at a beat)
+    static constexpr unsigned INTERRUPT = 1u << 0; // a pause or stop is pending (taken at a beat)
     static constexpr unsigned STOPREQ = 1u << 1;   // it is a stop (and the run ends as a stop)
-    static constexpr unsigned PRGCHNG = 1u << 2;   // it is a program change
     static constexpr unsigned TIMER_RUN = 1u << 3; // a run of the timer is in progress
     static constexpr unsigned ENDING = 1u << 4;    // the step ends the run: no request taken
-    enum class Placed { Taken, NotRunning, GaveUp };
-    // Hands request (INTERRUPT with STOPREQ or PRGCHNG or alone for a pause) to the timer
-    // step; waits while an earlier request is pending or the run is ending. NotRunning: the
-    // timer does not run, the caller acts itself. Program's thread, holding the request turn.
-    Placed PlaceRequest(unsigned request, int channel = 0, int program = 0);
+    // Folds a pause (stop false) or a stop into the pending request of the running timer
+    // without waiting for the beat that takes it. False when the timer does not run: the
+    // caller acts itself on the state the last run left. Program's thread, holding
+    // RequestMutex.
+    bool PlaceRequest(bool stop);
+    // Queues a program change for the next beat of the running timer (it is left to the
+    // track's next start when the run ends first). Program's thread, holding RequestMutex.
+    void QueueProgramChange(int channel, int program);
+    // Sends the queued program changes, in the order they were made. Timer step, at a beat.
+    void SendProgramChanges();
+    // A display message (position, playing note) the ring refused: the latest is posted again
+    // at the next step, or replaced by a newer one. The run's owner only.
+    struct TLatestPost {
+        unsigned msg = 0;
+        std::uint16_t w = 0;
+        std::intptr_t l = 0;
+        bool pending = false;
+    };
+    void PostLatest(TLatestPost& lost, unsigned msg, std::uint16_t w, std::intptr_t l);
+    void RepostLost();
+    // Posts n's values (PM_NOTE or PM_RECORDNOTE) as app.h describes them; the recording
+    // track's index is the one past the last track. False when the ring refused it.
+    bool PostNote(unsigned msg, const TNote* n, TLatestPost* lost);
+    // The index of track t in the song (GetTracksNum() for the recording track; -1 if none).
+    int TrackIndex(const TTrack* t) const;
     // Ends the run of the timer as a stop or a pause (a stop requested meanwhile wins). The
     // thread that owns the run: the timer step, or Resume when the timer cannot be armed.
     void EndTimerRun(bool stop);
@@ -313,10 +333,17 @@ private:
     TNote* npMidiOff[kMaxSounding + 2] = {};
     std::atomic<unsigned> wTransport{0};
     std::uint16_t wSustainDown = 0; // channels whose sustain pedal the play output holds down
-    std::atomic<int> nChannelChng{0};
-    std::atomic<int> nProgramChng{0};
-    std::atomic<unsigned> nRequestTicket{0};  // requests are served in ticket order
-    std::atomic<unsigned> nRequestServing{0};
+    // The program changes waiting for the next beat: a ring the requesters fill (one at a
+    // time, under RequestMutex) and the step empties; channel in the low byte, program above.
+    // A change the ring cannot take marks its channel in wProgramLate: the step then sends
+    // the channel's newest program after the ring's.
+    static constexpr unsigned kProgramQueue = 64;
+    std::atomic<std::uint32_t> ProgramQueue[kProgramQueue] = {};
+    std::atomic<unsigned> nProgramHead{0};
+    std::atomic<unsigned> nProgramTail{0};
+    std::atomic<std::uint32_t> wProgramLate{0};
+    std::mutex RequestMutex; // one requester at a time (never taken by the timer step)
+    TLatestPost LostTime, LostNote;
     unsigned short wDeviceOut = 0;
     unsigned short wDeviceInp = 0;
     unsigned short wDeviceMon = 0;

@@ -33,11 +33,21 @@ ZCORE_API void UnregisterWindow(HWND hwnd);
 /// True while hwnd is registered and not yet unregistered. Any thread.
 ZCORE_API bool IsWindowAlive(HWND hwnd);
 
-/// Queues a message for hwnd. Any thread; never blocks, never allocates. Returns false when
-/// hwnd is 0 or the ring is full (the message is then lost).
+/// Queues a message for hwnd. Any thread; never blocks; never allocates except on the
+/// dispatching thread. On the dispatching thread (the one that calls DispatchPending) it never
+/// fails: a message the ring cannot take waits in a list of that thread and keeps its place.
+/// On any other thread it returns false when hwnd is 0 or the ring is nearly full (it leaves
+/// the last cells to PostMessageSure): the message is then lost and the sender must cope
+/// (post the latest state again later, say).
 ZCORE_API bool PostMessage(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam);
+/// Queues a message that must arrive (the end of a run, a stop): it may take the cells that
+/// PostMessage leaves free, so it is queued while ordinary posts are refused, in order after
+/// everything posted before it. Any thread; never blocks, never allocates off the dispatching
+/// thread. False only for hwnd 0, or if the reserved cells were all taken by such messages.
+ZCORE_API bool PostMessageSure(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam);
 
-/// Installs the receiver DispatchPending delivers to (null: messages are dropped).
+/// Installs the receiver DispatchPending delivers to (null: messages are dropped); a receiver
+/// names the calling thread the dispatching one (as DispatchPending does).
 ZCORE_API void SetMessageReceiver(MessageReceiver receiver, void* context);
 /// A file descriptor that is readable while messages are pending (an eventfd).
 ZCORE_API int MessageWakeupFd();

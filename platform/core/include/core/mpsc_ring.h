@@ -32,8 +32,10 @@ public:
     /// How many items the consumer has taken. Consumer thread only.
     std::size_t PopCount() const noexcept { return head_; }
 
-    /// Appends item; false when the ring is full. Any thread; lock-free, allocation-free.
-    bool TryPush(const T& item) noexcept
+    /// Appends item; false when the ring is full, or when fewer than keepFree cells would be
+    /// left free after it (so that a caller may keep the last cells for items that must get
+    /// in). keepFree is below the capacity. Any thread; lock-free, allocation-free.
+    bool TryPush(const T& item, std::size_t keepFree = 0) noexcept
     {
         std::size_t pos = tail_.load(std::memory_order_relaxed);
         for (;;) {
@@ -41,6 +43,13 @@ public:
             const std::size_t seq = c.seq.load(std::memory_order_acquire);
             const auto diff = static_cast<std::intptr_t>(seq) - static_cast<std::intptr_t>(pos);
             if (diff == 0) {
+                if (keepFree != 0) {
+                    // The cell keepFree places on is free for its turn only once the consumer
+                    // took everything up to one lap before it, so all cells up to it are free.
+                    const std::size_t ahead = pos + keepFree;
+                    const std::size_t aheadSeq = cells_[ahead & mask_].seq.load(std::memory_order_acquire);
+                    if (static_cast<std::intptr_t>(aheadSeq) - static_cast<std::intptr_t>(ahead) < 0) return false;
+                }
                 if (tail_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
                     c.item = item;
                     c.seq.store(pos + 1, std::memory_order_release);
