@@ -52,7 +52,11 @@ public:
     void CmdFileAs();
     void CmdFileClose();
     void CmdFileExit();
+    /// Gives up the song (asking whether to save it first); 0 when it stays.
     int DeleteSong();
+    /// Writes what is typed into the song dialog's fields and the open track-window cell into
+    /// the song: before every save and every save question.
+    void CommitOpenFields();
     int SaveFileWithName();
     int SaveFileNoName();
     /// Opens path as File Open does after its dialog (the command line's FILE).
@@ -98,6 +102,9 @@ public:
 
     // Notifications.
     void PMStart(TMessage& m);
+    /// Ends a recording that is set up but whose playback never started: its input closes,
+    /// nothing is stored and its window goes.
+    void EndUnstartedRecording();
     void PMRecord(TMessage& m);
     void PMTime(TMessage& m);
     void PMStop(TMessage& m);

@@ -4,7 +4,6 @@
 // (DeleteSong). User-interface thread.
 #include "editors/bars/bar_window.h"
 #include "editors/history/song_edit.h"
-#include "frame/engine_link.h"
 #include "frame/position.h"
 #include "frame/seq.h"
 #include "frame/seq_messages.h"
@@ -30,11 +29,13 @@ TBar* BarAt(TTrack& t, std::int32_t i)
     return first && i >= 0 ? first->Next(static_cast<Ticks>(i)) : nullptr;
 }
 
-// The bar commands work on a song that is not playing, with the bar window open.
-TBarWindow* BarCommandWindow(const TSeqWindow& w)
+// The bar commands that change the song work on a song that neither plays nor records (they
+// say so), with the bar window open.
+TBarWindow* BarCommandWindow(TSeqWindow& w)
 {
-    if (!w.spSong || SongEngine().IsPlaying(*w.spSong)) return nullptr;
-    return LiveBarWindow(w);
+    TBarWindow* bars = LiveBarWindow(w);
+    if (!bars || !MayEditSong(w)) return nullptr;
+    return bars;
 }
 }  // namespace
 
@@ -53,7 +54,9 @@ void TSeqWindow::CmdDisplayBars()
 
 void TSeqWindow::CutOrCopyBars(bool cut)
 {
-    const TBarWindow* bars = BarCommandWindow(*this);
+    // Copy changes nothing, but reads the bars the timer step walks: it waits quietly.
+    const bool idle = SongEditBlock(*this) == TEditBlock::None;
+    const TBarWindow* bars = cut ? BarCommandWindow(*this) : idle ? LiveBarWindow(*this) : nullptr;
     if (!bars) return;
     const int t = bars->SelTrack();
     const std::int32_t first = bars->SelFirst(), last = bars->SelLast();
@@ -126,8 +129,8 @@ void TSeqWindow::CmdEditInsertEmpty()
     if (t < 0) return;
     std::string answer;
     if (!InputDialog(this, "Display Notes", "how many?", answer, kAnswerBuffer) || !AllDigits(answer)) return;
-    // The song may have gone or started playing while the question was open.
-    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    // The song may have gone, or started playing or recording, while the question was open.
+    if (!MayEditSong(*this)) return;
     TTrack* track = spSong->GetTrack(t);
     if (!track) return;
     TSongEdit edit(*this);

@@ -41,15 +41,23 @@ void TSeqWindow::SetSongRange()
     if (TapeDialog) TapeDialog->SetSongRange();
 }
 
+void TSeqWindow::CommitOpenFields()
+{
+    if (TWindow* w = SongDialog.Get()) w->CanClose();
+    if (TWindow* w = TrackWindow.Get()) w->CanClose();
+}
+
 int TSeqWindow::DeleteSong()
 {
     if (!spSong) return 1;
-    if (SongEngine().IsPlaying(*spSong)) {
+    // A recording set up and not yet running counts too: its input writes into this song.
+    if (SongEngine().IsPlaying(*spSong) || SongEngine().IsRecording(*spSong)) {
         ShowMessageBox(this, "Song is currently played", "Cant do that", MB_OK | MB_ICONSTOP);
         return 0;
     }
-    // What was typed into the song dialog belongs to the song asked about below.
-    if (TWindow* w = SongDialog.Get()) w->CanClose();
+    // What was typed into the song dialog or a track-window cell belongs to the song asked
+    // about below.
+    CommitOpenFields();
     if (spSong->IsFileModified()) {
         const int answer =
             ShowMessageBox(this, "Save before closing ?", "Song Has Been Changed ", MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -155,6 +163,7 @@ void TSeqWindow::ReadSong()
 void TSeqWindow::CmdFileSave()
 {
     if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    CommitOpenFields();
     if (spSong->acFileName[0]) SaveFileWithName();
     else SaveFileNoName();
 }
@@ -162,6 +171,7 @@ void TSeqWindow::CmdFileSave()
 void TSeqWindow::CmdFileAs()
 {
     if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    CommitOpenFields();
     SaveFileNoName();
 }
 

@@ -37,14 +37,28 @@ const char* const kNoInputText =
     "ALSA sequencer or a JACK server, then start Zelmora again.";
 const char* const kNoDeviceCaption = "Zelmora";
 
+void TSeqWindow::EndUnstartedRecording()
+{
+    TSongEngine& e = SongEngine();
+    if (!spSong || !e.IsRecording(*spSong) || e.IsPlaying(*spSong)) return;
+    // The recording's window goes before its track (it would otherwise point at it).
+    CloseNoteWindow(*this, spSong->GetTracksNum());
+    e.ForgetRecord(*spSong);
+}
+
 void TSeqWindow::PMStart(TMessage& m)
 {
     if (!spSong) return;
+    TSongEngine& e = SongEngine();
     if (!hasOutput_) {
-        ShowMessageBox(this, kNoOutputText, kNoDeviceCaption, MB_OK | MB_ICONINFORMATION);
+        // A recording set up for this start cannot run without the playback's clock: it ends
+        // here, with nothing stored, its input closed and its window gone.
+        const bool recording = e.IsRecording(*spSong) && !e.IsPlaying(*spSong);
+        if (recording) EndUnstartedRecording();
+        const std::string text = std::string(kNoOutputText) + (recording ? " Nothing was recorded." : "");
+        ShowMessageBox(this, text, kNoDeviceCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    TSongEngine& e = SongEngine();
     // A start that arrives while the song already plays (a master-loop restart and a Play
     // click posted together) is stale: the first one won.
     if (e.IsPlaying(*spSong)) return;

@@ -10,7 +10,6 @@
 #include "editors/notes/note_open.h"
 #include "editors/song/song_dialog.h"
 #include "editors/tracks/track_window.h"
-#include "frame/engine_link.h"
 #include "frame/seq.h"
 #include "frame/track_numbers.h"
 #include "songcore/songcore.h"
@@ -98,7 +97,7 @@ void TSeqWindow::TellTrackInserted(int n)
 
 void TSeqWindow::CmdEditAppendTrack()
 {
-    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    if (!MayEditSong(*this)) return;
     if (RefuseFullSong("Append Track")) return;
     TSongEdit edit(*this);
     const int n = spSong->GetTracksNum();
@@ -112,10 +111,12 @@ void TSeqWindow::CmdEditAppendTrack()
 
 void TSeqWindow::CmdEditInsertTrack()
 {
-    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    if (!MayEditSong(*this)) return;
     if (RefuseFullSong("Insert Track")) return;
     const std::optional<int> answer = AskNumber(this, "Insert Track", "What is the new track number?");
     if (!answer) return;
+    // The song may have started playing or recording while the question was open.
+    if (!MayEditSong(*this)) return;
     const int n = std::min(*answer, spSong->GetTracksNum());
     TSongEdit edit(*this);
     if (!spSong->InsertNewTrack(n)) return;
@@ -139,12 +140,13 @@ void TSeqWindow::RemoveTrack(int n)
 
 void TSeqWindow::CmdEditDeleteTrack()
 {
-    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    if (!MayEditSong(*this)) return;
     const std::optional<int> n = AskNumber(this, "Delete Track", "Insert the number of the track");
     if (!n || *n >= spSong->GetTracksNum()) return;
     char text[64];
     std::snprintf(text, sizeof text, "delete track %d , are you sure ?", *n);
     if (ShowMessageBox(this, text, "Delete Track", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (!MayEditSong(*this) || *n >= spSong->GetTracksNum()) return;
     TSongEdit edit(*this);
     edit.Removing(*n);
     RemoveTrack(*n);
@@ -157,11 +159,12 @@ void TSeqWindow::CmdEditDeleteTrack()
 
 void TSeqWindow::CmdEditMergeTrack()
 {
-    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    if (!MayEditSong(*this)) return;
     const std::optional<int> dest = AskNumber(this, "Merge Tracks", "Insert the track number to merge into");
     if (!dest || *dest >= spSong->GetTracksNum()) return;
     const std::optional<int> src = AskNumber(this, "Merge Tracks", "Insert the track number that will be merged");
     if (!src || *src >= spSong->GetTracksNum() || *src == *dest) return;
+    if (!MayEditSong(*this)) return;
     int d = *dest;
     const int s = *src;
     TTrack* target = spSong->GetTrack(d);

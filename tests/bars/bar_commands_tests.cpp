@@ -257,11 +257,22 @@ private slots:
         TTrack* clip = w_->tpMemory;
         Select(bars, 0, 0, 1);
         e_->playing = true;
-        for (int id : {CM_EDITCUT, CM_EDITCOPY, CM_EDITCLEAR}) Command(id);
+        const char* const refused = "The song is playing. Stop it first, then make the change.";
+        {
+            // The commands that would change the song say why they do nothing; Copy, which
+            // changes nothing, waits quietly.
+            TTestDialogs d;
+            d.ExpectMessageBox(refused, IDOK, "Song Is Playing").ExpectMessageBox(refused, IDOK, "Song Is Playing");
+            for (int id : {CM_EDITCUT, CM_EDITCOPY, CM_EDITCLEAR}) Command(id);
+        }
         // The mouse does nothing while playing: the selection made before stays.
         ClickOn(bars->BarViewWindow, Before(2, 1));
         QCOMPARE(bars->SelLast(), 1);
-        for (int id : {CM_EDITPASTE, CM_EDITINSERTEMPTY}) Command(id);
+        {
+            TTestDialogs d;
+            d.ExpectMessageBox(refused, IDOK, "Song Is Playing").ExpectMessageBox(refused, IDOK, "Song Is Playing");
+            for (int id : {CM_EDITPASTE, CM_EDITINSERTEMPTY}) Command(id);
+        }
         QCOMPARE(w_->tpMemory, clip);
         QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xx.x"));
         QCOMPARE(RowOf(*s->GetTrack(1)), std::string("...."));

@@ -52,10 +52,13 @@ void TypeInto(TWindow* field, const std::string& text)
     Settle();
 }
 
+const char* const kPlayingText = "The song is playing. Stop it first, then make the change.";
+const char* const kRecordingText = "A recording is under way. Stop it first, then make the change.";
+
 enum Edit {
     APPEND, INSERT, DELETE, MERGE, CUT, PASTE_INSERT, PASTE_MERGE, CLEAR, INSERT_EMPTY, CELL_NAME,
     CELL_INSTRUMENT, CELL_PROGRAM, CELL_CHANNEL, CELL_TRANSPOSE, SONG_TITLE, SONG_TEMPO, SONG_TEMPO_BAR,
-    SONG_VOLUME, SONG_TRANSPOSE_BAR, ADD_BAR, NOTE_INSERT, NOTE_MOVE, NOTE_ERASE, NOTE_DIALOG, RECORD
+    SONG_VOLUME, SONG_TRANSPOSE_BAR, LIST_INSTRUMENT, LIST_PROGRAM, ADD_BAR, NOTE_INSERT, NOTE_MOVE, NOTE_ERASE, NOTE_DIALOG, RECORD
 };
 }  // namespace
 
@@ -176,6 +179,21 @@ private:
         case SONG_TEMPO_BAR: DragScrollBar(OpenSongDialog(*w_)->TempoBar, 160); break;
         case SONG_VOLUME: TypeInto(OpenSongDialog(*w_)->EditVolume, "64"); break;
         case SONG_TRANSPOSE_BAR: ClickArrow(OpenSongDialog(*w_)->TransposeBar, true); break;
+        case LIST_INSTRUMENT:
+        case LIST_PROGRAM: {
+            // A double click in the field opens the list; "Violin" (40) or "Viola" (41) chosen
+            // with a double click on it.
+            const int entry = edit == LIST_INSTRUMENT ? 40 : 41;
+            QVERIFY(s_->GetTrack(1)->GetProgram() != entry);
+            Click(tw_->CellAt(edit == LIST_INSTRUMENT ? COL_INSTRUMENT : COL_PROGRAM, 1));
+            QVERIFY(tw_->OpenEdit());
+            d.ExpectDialog("LIST_DIALOG", [entry](TDialog& dlg) { return DoubleClickEntry(dlg, entry); });
+            DoubleClick(tw_->OpenEdit());
+            Settle();
+            QCOMPARE(s_->GetTrack(1)->GetProgram(), entry);
+            QCOMPARE(std::string(s_->GetTrack(1)->GetInstrument()), std::string(entry == 40 ? "Violin" : "Viola"));
+            break;
+        }
         case ADD_BAR: ClickControl(*nw_->AddBarBut); break;
         case NOTE_INSERT: DragOnRoll(*nw_, 100, RowY(64), 300, RowY(64)); break;  // across bars 1 and 2
         case NOTE_MOVE: DragOnRoll(*nw_, 194 + 110, RowY(60), 20, RowY(62)); break;  // to bar 1, pitch 62
@@ -206,7 +224,8 @@ private:
                 QCOMPARE(CellText(tw_, COL_NAME, r), std::string(t->GetName()));
                 QCOMPARE(CellText(tw_, COL_BARS, r), std::to_string(static_cast<long>(t->GetBarsNum())));
             }
-            if (edit == CELL_CHANNEL || edit == CELL_PROGRAM || edit == CELL_INSTRUMENT || edit == CELL_TRANSPOSE) {
+            if (edit == CELL_CHANNEL || edit == CELL_PROGRAM || edit == CELL_INSTRUMENT || edit == CELL_TRANSPOSE ||
+                edit == LIST_INSTRUMENT || edit == LIST_PROGRAM) {
                 QCOMPARE(CellText(tw_, COL_CHANNEL, 1), std::to_string(s_->GetTrack(1)->GetChannel()));
                 QCOMPARE(CellText(tw_, COL_PROGRAM, 1), std::to_string(s_->GetTrack(1)->GetProgram()));
                 QCOMPARE(CellText(tw_, COL_INSTRUMENT, 1), std::string(s_->GetTrack(1)->GetInstrument()));
@@ -251,7 +270,9 @@ private slots:
             {"insert empty bars", INSERT_EMPTY}, {"track name", CELL_NAME}, {"instrument", CELL_INSTRUMENT},
             {"program", CELL_PROGRAM}, {"channel", CELL_CHANNEL}, {"track transposition", CELL_TRANSPOSE},
             {"song title", SONG_TITLE}, {"tempo typed", SONG_TEMPO}, {"tempo bar dragged", SONG_TEMPO_BAR},
-            {"song volume", SONG_VOLUME}, {"song transposition arrow", SONG_TRANSPOSE_BAR}, {"add bar", ADD_BAR},
+            {"song volume", SONG_VOLUME}, {"song transposition arrow", SONG_TRANSPOSE_BAR},
+            {"instrument list in the instrument field", LIST_INSTRUMENT},
+            {"instrument list in the program field", LIST_PROGRAM}, {"add bar", ADD_BAR},
             {"note drawn", NOTE_INSERT}, {"note moved", NOTE_MOVE}, {"note erased", NOTE_ERASE},
             {"Enter Note", NOTE_DIALOG}};
         for (const auto& [name, edit] : rows) QTest::newRow(name) << edit;
@@ -367,9 +388,14 @@ private slots:
         QCOMPARE(s_->GetTempo(), 140);
         QCOMPARE(w_->History.UndoSteps(), std::size_t(2));
         const TSongState after = StateOf(*s_);
-        PressUndo(*w_);
-        w_->DispatchCommand(CM_EDITUNDO);
-        Settle();
+        {
+            // Refused with a word, by the key and by the menu.
+            TTestDialogs d;
+            d.ExpectMessageBox(kPlayingText, IDOK, "Song Is Playing").ExpectMessageBox(kPlayingText, IDOK, "Song Is Playing");
+            PressUndo(*w_);
+            w_->DispatchCommand(CM_EDITUNDO);
+            Settle();
+        }
         QCOMPARE_STATE(StateOf(*s_), after);
         e_->playing = false;
         PressUndo(*w_);
@@ -377,6 +403,60 @@ private slots:
         PressUndo(*w_);
         QCOMPARE_STATE(StateOf(*s_), before);
         QCOMPARE(CellText(tw_, COL_NAME, 1), std::string(s_->GetTrack(1)->GetName()));
+    }
+
+    // While the song plays, and while a recording is set up (its track waits in the slot past
+    // the last track, even before the run starts), every edit of tracks, bars or notes and
+    // Undo and Redo are refused with a word, and nothing changes.
+    void structuralEditsAreRefusedWithAWord_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("recording");
+        const std::pair<const char*, int> commands[] = {
+            {"append track", CM_APPENDTRACK}, {"insert track", CM_INSERTTRACK}, {"delete track", CM_DELETETRACK},
+            {"merge tracks", CM_MERGETRACK}, {"cut", CM_EDITCUT}, {"paste", CM_EDITPASTE}, {"clear", CM_EDITCLEAR},
+            {"insert empty", CM_EDITINSERTEMPTY}, {"undo key", CM_EDITUNDO}, {"redo key", CM_EDITREDO},
+            {"add bar", IDC_NOTE_ADDBARBUT}};
+        for (const auto& [name, id] : commands)
+            for (bool recording : {false, true})
+                QTest::newRow((std::string(name) + (recording ? ", recording set up" : ", playing")).c_str()) << id << recording;
+    }
+    void structuralEditsAreRefusedWithAWord()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, recording);
+        s_ = MakeSong(*w_, 192, 4, 4);
+        w_->EnableAllMenu();
+        s_->InsertNewTrack(1);
+        tw_ = OpenTracks(*w_);
+        Command(*w_, CM_DISPLAYBARS);
+        bars_ = dynamic_cast<TBarWindow*>(w_->BarWindow.Get());
+        QVERIFY(bars_);
+        // A step to undo and one to redo, a clipboard and a selection.
+        Command(*w_, CM_APPENDTRACK);
+        Command(*w_, CM_APPENDTRACK);
+        PressUndo(*w_);
+        SelectBars(bars_, 0, 0, 1);
+        Command(*w_, CM_EDITCOPY);
+        nw_ = DisplayNotes(*w_, 0);  // on top: its AddBar button takes the click
+        QVERIFY(nw_);
+        QVERIFY(w_->History.CanUndo() && w_->History.CanRedo() && w_->tpMemory);
+        const TSongState before = StateOf(*s_);
+        const std::size_t undo = w_->History.UndoSteps(), redo = w_->History.RedoSteps();
+        (recording ? e_->recording : e_->playing) = true;
+        {
+            TTestDialogs d;
+            d.ExpectMessageBox(recording ? kRecordingText : kPlayingText, IDOK, recording ? "Recording" : "Song Is Playing");
+            if (command == CM_EDITUNDO) PressUndo(*w_);
+            else if (command == CM_EDITREDO) PressRedo(*w_);
+            else if (command == IDC_NOTE_ADDBARBUT) ClickControl(*nw_->AddBarBut);
+            else Command(*w_, command);
+            Settle();
+        }
+        e_->recording = e_->playing = false;
+        QCOMPARE_STATE(StateOf(*s_), before);
+        QCOMPARE(w_->History.UndoSteps(), undo);
+        QCOMPARE(w_->History.RedoSteps(), redo);
     }
 
     // Mute, solo, loop and the mixer's volumes are not steps: an Undo after them undoes the

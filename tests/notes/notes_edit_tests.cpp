@@ -256,6 +256,8 @@ private slots:
         f.Mode(IDC_NOTE_ERASEBUT);
         ClickAt(*f.nw, 110, RowY(60));
         QCOMPARE(AllNotes(*f.t), Notes({"1:400+192@60", "4:0+1@60"}));
+        // The status strip says why.
+        QCOMPARE(f.nw->Refusal(), std::string("PLAYING: NO EDIT"));
         // The status strip still follows the mouse.
         MoveTo(*f.nw, 110, RowY(60));
         Settle();

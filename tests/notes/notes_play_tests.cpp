@@ -34,6 +34,13 @@ TColor NotePixel(TNoteWindow& nw, const TNoteViewWindow::TRecorded& n)
 using TLit = std::tuple<long, long, int>;
 TLit Key(const TNoteViewWindow::TRecorded& n) { return {n.bar, n.start, n.pitch}; }
 constexpr TColor kRed = RGB(255, 0, 0);
+
+// The Bars menu's Undo or Redo, as the menu gives it.
+void UndoRedo(TSeqWindow& w, int id)
+{
+    w.DispatchCommand(id);
+    Settle();
+}
 constexpr TColor kBlue = RGB(0, 0, 255);
 }  // namespace
 
@@ -87,6 +94,75 @@ private slots:
         text << in.rdbuf();
         for (const char* on : {"90 3C 64", "90 43 64"}) QVERIFY2(text.str().find(on) != std::string::npos, on);
         w->Song()->ClearFileModify();
+    }
+
+    // A press on the roll while the song plays edits nothing, and the gesture stays refused to
+    // its release even when the song has stopped in between: no note escapes the history, and
+    // Undo and Redo of an earlier step stay exact.
+    void aGestureBegunWhilePlayingStaysRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("insert") << int(IDC_NOTE_INSERTBUT);
+        QTest::newRow("edit") << int(IDC_NOTE_EDITBUT);
+        QTest::newRow("erase") << int(IDC_NOTE_ERASEBUT);
+    }
+    void aGestureBegunWhilePlayingStaysRefused()
+    {
+        QFETCH(int, mode);
+        const std::string path = TempPath("short.mid");
+        std::ofstream(path, std::ios::binary) << ShortSong();
+        auto w = MakeNotesMain();
+        {
+            TTestDialogs d;
+            d.ExpectFile(false, path);
+            w->DispatchCommand(CM_FILEOPEN);
+        }
+        TSong* s = w->Song();
+        QVERIFY(s);
+        Settle();  // the track window the opened file shows comes first: the note window goes on top
+        TNoteWindow* nw = DisplayNotes(*w, 0);
+        QVERIFY(nw);
+        nw->NoteViewWindow->Scroller()->ScrollTo(0, 55);
+        Settle();
+        // An earlier step: a note drawn in bar 2 at pitch 70.
+        ClickControl(*nw->ChildWithId(IDC_NOTE_INSERTBUT));
+        const long barWidth = nw->Geometry().barWidth;
+        DragOnRoll(*nw, barWidth + 10, RowY(70), barWidth + 60, RowY(70));
+        Settle();
+        QCOMPARE(w->History.UndoSteps(), std::size_t(1));
+        const TTrackImage drawn = TakeTrackImage(*s->GetTrack(0), true);
+        UndoRedo(*w, CM_EDITUNDO);
+        const TTrackImage original = TakeTrackImage(*s->GetTrack(0), true);
+        QVERIFY(!(original == drawn));
+        UndoRedo(*w, CM_EDITREDO);
+        QVERIFY(TakeTrackImage(*s->GetTrack(0), true) == drawn);
+
+        ClickControl(*nw->ChildWithId(mode));
+        w->DispatchCommand(821);  // output Capture
+        w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsPlaying(), 5000);
+        // Pressed on the first note (edit and erase take it; insert begins a rubber band).
+        const TNote* first = static_cast<const TNote*>(s->GetTrack(0)->GetFirst()->GetFirst());
+        const long x = nw->Tick2Pixel(0, static_cast<long>(first->GetStart())) + 2;
+        PressAt(*nw, x, RowY(first->GetPitch()));
+        QCOMPARE(nw->Refusal(), std::string("PLAYING: NO EDIT"));
+        w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_STOP, BN_CLICKED);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->IsPlaying(), 5000);
+        Settle();
+        QCOMPARE(nw->Refusal(), std::string());
+        // Stopped now: the drag and the release of that gesture still edit nothing.
+        MoveTo(*nw, x + barWidth, RowY(first->GetPitch() + 4));
+        ReleaseAt(*nw, x + barWidth, RowY(first->GetPitch() + 4));
+        Settle();
+        QVERIFY2(TakeTrackImage(*s->GetTrack(0), true) == drawn, "the gesture begun while playing changed the track");
+        QCOMPARE(w->History.UndoSteps(), std::size_t(1));
+        CHECK_TRACK(*s->GetTrack(0));
+        // The earlier step undoes and redoes exactly.
+        UndoRedo(*w, CM_EDITUNDO);
+        QVERIFY(TakeTrackImage(*s->GetTrack(0), true) == original);
+        UndoRedo(*w, CM_EDITREDO);
+        QVERIFY(TakeTrackImage(*s->GetTrack(0), true) == drawn);
+        s->ClearFileModify();
     }
 
     void aRecordingShowsItsNotesAsTheyArrive()

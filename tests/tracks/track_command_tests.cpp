@@ -286,7 +286,13 @@ private slots:
     void nothingChangesWhilePlaying()
     {
         e_->playing = true;
-        for (int id : {CM_APPENDTRACK, CM_INSERTTRACK, CM_DELETETRACK, CM_MERGETRACK}) Command(id);  // no dialog
+        {
+            // No question is asked; each command says why it does nothing.
+            TTestDialogs d;
+            for (int i = 0; i < 4; ++i)
+                d.ExpectMessageBox("The song is playing. Stop it first, then make the change.", IDOK, "Song Is Playing");
+            for (int id : {CM_APPENDTRACK, CM_INSERTTRACK, CM_DELETETRACK, CM_MERGETRACK}) Command(id);
+        }
         QCOMPARE(s_->GetTracksNum(), 4);
         QVERIFY(!s_->IsFileModified());
         e_->playing = false;

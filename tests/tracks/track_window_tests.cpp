@@ -19,22 +19,6 @@
 
 using namespace tracks;
 
-namespace {
-// Chooses list entry `index` with a real double click on it.
-int DoubleClickEntry(TDialog& d, int index)
-{
-    auto* list = dynamic_cast<TListBoxControl*>(d.ChildWithId(IDC_LISTBOX));
-    if (!list) return IDCANCEL;
-    auto* view = qobject_cast<QAbstractItemView*>(list->Widget());
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    const QRect r = view->visualRect(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
-    return d.Result();
-}
-}  // namespace
-
 class TrackWindowTest : public QObject {
     Q_OBJECT
 
@@ -213,6 +197,63 @@ private slots:
         QCOMPARE(CellText(tw_, COL_INSTRUMENT, 0), std::string("Organ"));
         QCOMPARE(CellText(tw_, COL_PROGRAM, 3), std::string("11"));
         QVERIFY(s_->IsFileModified());
+    }
+
+    // Text typed into a cell, with no Enter and the focus still in it, belongs to the song
+    // when its window or the song is closed: it is written before the window goes, before
+    // every save question (which is then asked) and before a save.
+    void typedTextIsKeptWhenClosing_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("track window's close button") << 0;
+        QTest::newRow("File Close") << CM_FILECLOSE;
+        QTest::newRow("File New") << CM_FILENEW;
+        QTest::newRow("File Open") << CM_FILEOPEN;
+        QTest::newRow("File Exit") << CM_FILEEXIT;
+        QTest::newRow("main window's close button") << 1;
+        QTest::newRow("File Save As") << CM_FILESAVEAS;
+    }
+    void typedTextIsKeptWhenClosing()
+    {
+        QFETCH(int, how);
+        QVERIFY(!s_->IsFileModified());
+        Click(tw_->CellAt(COL_NAME, 1));
+        TEditTrack* e = tw_->OpenEdit();
+        QVERIFY(e);
+        QTest::keyClick(e->Widget(), Qt::Key_A, Qt::ControlModifier);
+        Type(e, "Typed name", false);
+        QVERIFY(e->Widget()->hasFocus());
+        const std::string path = TempPath("typed.mid");
+        {
+            TTestDialogs d;
+            if (how == 0) {
+                tw_->Frame()->close();
+            } else if (how == CM_FILESAVEAS) {
+                d.ExpectFile(true, path);
+                w_->DispatchCommand(how);
+            } else {
+                // The question comes, and Cancel keeps the song.
+                d.ExpectMessageBox("Save before closing ?", IDCANCEL, "Song Has Been Changed ");
+                if (how == 1) w_->Frame()->close();
+                else w_->DispatchCommand(how);
+            }
+            Settle();
+        }
+        QCOMPARE(w_->Song(), s_);
+        QCOMPARE(std::string(s_->GetTrack(1)->GetName()), std::string("Typed name"));
+        if (how == 0) {
+            QVERIFY(!w_->TrackWindow.Get());
+            QVERIFY(s_->IsFileModified());
+        } else if (how == CM_FILESAVEAS) {
+            // The file has it.
+            QVERIFY(!s_->IsFileModified());
+            w_->OpenFile(path);
+            Settle();
+            QVERIFY(w_->Song());
+            QCOMPARE(std::string(w_->Song()->GetTrack(1)->GetName()), std::string("Typed name"));
+        } else {
+            QVERIFY(s_->IsFileModified());
+        }
     }
 
     void listDialogByDoubleClickSetsProgramAndName()

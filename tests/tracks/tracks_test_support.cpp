@@ -1,5 +1,6 @@
 #include "tracks_test_support.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
@@ -8,6 +9,8 @@
 
 #include "editors/tracks/track_window.h"
 #include "newres.h"
+#include "ui/dialog.h"
+#include "ui/listbox.h"
 #include "songcore/songcore.h"
 
 TSong* MakeTrackSong(TSeqWindow& w, int tracks, int bars)
@@ -35,6 +38,19 @@ void ClickAt(TWindow* w, QPoint p) { QTest::mouseClick(w->Widget(), Qt::LeftButt
 void Click(TWindow* w) { ClickAt(w, w->Widget()->rect().center()); }
 
 void ClickBox(TWindow* box) { ClickAt(box, QPoint(7, box->Widget()->height() / 2)); }
+
+int DoubleClickEntry(TDialog& d, int index)
+{
+    auto* list = dynamic_cast<TListBoxControl*>(d.ChildWithId(IDC_LISTBOX));
+    if (!list) return IDCANCEL;
+    auto* view = qobject_cast<QAbstractItemView*>(list->Widget());
+    const QModelIndex item = view->model()->index(index, 0);
+    view->scrollTo(item);
+    const QRect r = view->visualRect(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    return d.Result();
+}
 
 void DoubleClick(TWindow* w) { QTest::mouseDClick(w->Widget(), Qt::LeftButton, {}, w->Widget()->rect().center()); }
 

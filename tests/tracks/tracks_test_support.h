@@ -8,6 +8,7 @@
 
 class TTrackWindow;
 class TWindow;
+class TDialog;
 
 /// A song of `tracks` tracks named "T0", "T1", … on channels 1, 2, … (each with `bars` bars),
 /// channel c's program c + 10, set as the main window's song and its menus enabled.
@@ -17,6 +18,9 @@ void Click(TWindow* w);
 void ClickAt(TWindow* w, QPoint p);
 /// A left click on the square of a check box (at its left, where the toolkit draws it).
 void ClickBox(TWindow* box);
+/// In the instrument list dialog d: chooses entry `index` with a real click and double click
+/// on it; returns the dialog's result.
+int DoubleClickEntry(TDialog& d, int index);
 /// Double click at the middle of a window.
 void DoubleClick(TWindow* w);
 /// Types `text` into the focused widget of w, replacing the selection, then Enter when asked.

@@ -2,10 +2,30 @@
 // TSongEdit: how every change a person makes to the song enters the undo history. An edit
 // makes one, names what it is about to change (before changing it), changes the song, names
 // the tracks it inserted, and lets it go: the step closes then, and the Undo and Redo items
-// follow. Edits inside an edit join the outer one. User-interface thread only.
+// follow. Edits inside an edit join the outer one. Nothing may change the song before its
+// TSongEdit is made and the parts named: the step's "before" copies are taken then. An edit
+// of tracks, bars or notes first asks MayEditSong. User-interface thread only.
 #include <optional>
 
 class TSeqWindow;
+
+/// What keeps the song's tracks, bars and notes from being changed now.
+enum class TEditBlock {
+    None,
+    NoSong,
+    Playing,    ///< playing or paused: the timer step walks the tracks
+    Recording,  ///< a recording is set up: its track sits in the slot past the last track
+};
+/// The block on main's song now (read from the engine in use).
+TEditBlock SongEditBlock(TSeqWindow& main);
+/// The sentence that tells a person why an edit was refused ("" for None and NoSong).
+const char* SongEditRefusalText(TEditBlock block);
+/// The short form for a status strip ("" for None and NoSong).
+const char* SongEditRefusalWord(TEditBlock block);
+/// The check every edit of the song's tracks, bars or notes (and Undo and Redo) makes first:
+/// true when it may go on. When the song plays or a recording is set up it says so in a
+/// message box and returns false; without a song it returns false silently.
+bool MayEditSong(TSeqWindow& main);
 
 class TSongEdit {
 public:

@@ -2,8 +2,8 @@
 // items, and what the open windows are told when a step is undone or redone: the messages the
 // original edit sent. User-interface thread.
 #include "app.h"
+#include "editors/history/song_edit.h"
 #include "editors/notes/note_open.h"
-#include "frame/engine_link.h"
 #include "frame/seq.h"
 #include "frame/seq_messages.h"
 #include "frame/track_numbers.h"
@@ -79,12 +79,12 @@ void TSeqWindow::CmdEditRedo() { UndoOrRedo(false); }
 
 void TSeqWindow::UndoOrRedo(bool undo)
 {
-    // Refused while the song plays, like every edit that changes the song's structure.
-    if (!spSong || SongEngine().IsPlaying(*spSong)) return;
+    // Refused, with a word, while the song plays or a recording is set up, like every edit
+    // that changes the song's structure.
+    if (!MayEditSong(*this)) return;
     // What is still in the hand or typed into a field is an edit of its own, finished first.
     SettleNoteWindows(*this);
-    if (TWindow* w = SongDialog.Get()) w->CanClose();
-    if (TWindow* w = TrackWindow.Get()) w->CanClose();
+    CommitOpenFields();
     if (!spSong) return;
     TWindowsTold told(*this);
     const bool done = undo ? History.Undo(*spSong, told) : History.Redo(*spSong, told);

@@ -87,6 +87,10 @@ private:
     /// A context on the retained image with the view origin set (roll coordinates).
     TDC ViewDC();
     bool CanEdit() const;
+    /// CanEdit at a press; a refused press shows why in the status strip.
+    bool MayEditAtPress();
+    /// The gesture in progress was allowed to edit at its press.
+    bool editing = false;
     /// Puts back the note of the Enter Note dialog (edited or as it was).
     void RunEnterNote();
     void ReleaseEdit(long x, long y);

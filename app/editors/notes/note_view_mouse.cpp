@@ -1,9 +1,12 @@
 // TNoteViewWindow: editing with the mouse. A press takes up (edit mode) or erases (erase mode)
 // the note under it, or starts a rubber band (insert mode); moves drag, stretch or erase; the
 // release puts the note down. A double click opens Enter Note. While the song plays or
-// records, the mouse only updates the status strip. User-interface thread.
+// records, the mouse only updates the status strip (which says why). A gesture is allowed or
+// refused at its press and stays so to its release: one begun while editing was refused never
+// edits, even when the song stops before the release. User-interface thread.
 #include <algorithm>
 
+#include "editors/history/song_edit.h"
 #include "editors/notes/edit_note.h"
 #include "editors/notes/note_dialog.h"
 #include "editors/notes/note_view.h"
@@ -29,6 +32,15 @@ bool TNoteViewWindow::CanEdit() const { return Parent->Track() && !Parent->IsRec
 void TNoteViewWindow::BeginEdit()
 {
     if (Parent->Parent) HeldEdit.Open(*Parent->Parent, Parent->TrackNum());
+}
+
+bool TNoteViewWindow::MayEditAtPress()
+{
+    const bool may = CanEdit();
+    // Why a press edits nothing, in the status strip: the song plays or a recording runs.
+    const TEditBlock block = Parent->Parent ? SongEditBlock(*Parent->Parent) : TEditBlock::NoSong;
+    Parent->SetRefusal(may ? "" : SongEditRefusalWord(block));
+    return may;
 }
 
 void TNoteViewWindow::SetPlaceNoEdit(const TEditNote& e, long x)
@@ -91,8 +103,9 @@ void TNoteViewWindow::WMLButtonDown(TMessage& m)
 {
     const TRollPoint p = RollPoint(*Scroller(), m);
     EditNote = std::make_unique<TEditNote>(Parent, Scroller(), p.x, p.y);
-    if (CanEdit()) BeginEdit();
-    if (CanEdit() && EditNote->IsOnNote()) {
+    editing = MayEditAtPress();
+    if (editing) BeginEdit();
+    if (editing && EditNote->IsOnNote()) {
         TDC dc = ViewDC();
         if (Parent->MODE == TNoteWindow::kModeEdit) {
             EditNote->EraseNote(dc);
@@ -113,7 +126,7 @@ void TNoteViewWindow::WMMouseMove(TMessage& m)
     TEditNote e(Parent, Scroller(), p.x, p.y);
     if (!CAPTURE || !EditNote) {
         SetPlaceNoEdit(e, p.x);
-    } else if (CanEdit()) {
+    } else if (editing && CanEdit()) {
         SetPlaceEdit(e, p.x);
         TDC dc = ViewDC();
         switch (Parent->MODE) {
@@ -171,7 +184,7 @@ void TNoteViewWindow::ReleaseEdit(long x, long y)
 void TNoteViewWindow::SettleEdit()
 {
     if (!CAPTURE || !EditNote) return;
-    if (CanEdit()) {
+    if (editing && CanEdit()) {
         TDC dc = ViewDC();
         if (Parent->MODE == TNoteWindow::kModeInsert) {
             EditNote->InverseSelect(dc);
@@ -182,6 +195,7 @@ void TNoteViewWindow::SettleEdit()
         }
     }
     CAPTURE = false;
+    editing = false;
     EditNote.reset();
     HeldEdit.Close();
 }
@@ -189,8 +203,9 @@ void TNoteViewWindow::SettleEdit()
 void TNoteViewWindow::WMLButtonUp(TMessage& m)
 {
     const TRollPoint p = RollPoint(*Scroller(), m);
-    if (CAPTURE && EditNote && CanEdit()) ReleaseEdit(p.x, p.y);
+    if (CAPTURE && EditNote && editing && CanEdit()) ReleaseEdit(p.x, p.y);
     CAPTURE = false;
+    editing = false;
     EditNote.reset();
     HeldEdit.Close();
     const TEditNote e(Parent, Scroller(), p.x, p.y);
@@ -215,10 +230,12 @@ void TNoteViewWindow::WMLButtonDblClk(TMessage& m)
         pressed = std::move(EditNote);
         CAPTURE = false;
     }
-    if (pressed && pressed->HasTakenNote() && Parent->MODE == TNoteWindow::kModeEdit) {
+    const bool pressEdited = editing;
+    editing = false;
+    if (pressed && pressEdited && pressed->HasTakenNote() && Parent->MODE == TNoteWindow::kModeEdit) {
         e = std::move(pressed);
     } else {
-        if (!CanEdit() || !e->IsOnNote()) {
+        if (!MayEditAtPress() || !e->IsOnNote()) {
             HeldEdit.Close();
             return;
         }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "editors/history/song_edit.h"
 #include "editors/notes/note_dialog.h"
 #include "editors/notes/note_rulers.h"
 #include "editors/notes/note_view.h"
@@ -266,6 +267,7 @@ void TNoteWindow::PMStop(TMessage& m)
     }
     NoteViewWindow->PlayFinish();
     Play = false;
+    SetRefusal("");
 }
 
 void TNoteWindow::PMRecordNote(TMessage& m) { NoteViewWindow->PostMessage(PM_RECORDNOTE, m.WParam, m.LParam); }
@@ -335,7 +337,7 @@ void TNoteWindow::HandleDef()
 void TNoteWindow::HandleAddBar()
 {
     TSong* s = Song();
-    if (!s || !tpTrack || RecordTrack || SongBusy() || !Parent) return;
+    if (!s || !tpTrack || RecordTrack || !Parent || !MayEditSong(*Parent)) return;
     TSongEdit edit(*Parent);
     edit.Track(nTrack);
     tpTrack->InsertBetween(tpTrack->GetLast(), nullptr, 1);

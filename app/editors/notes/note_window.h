@@ -66,6 +66,10 @@ public:
     long Pixel2Tick(long x) const { return geo.Pixel2Tick(x, TrackBars()); }
     /// The status strip: position of pixel x, and (type 1) the note shown.
     void SetPlace(long x, int type, long bar, long start, long length, int velocity);
+    /// The status strip's note box says why the mouse edits nothing ("" again: the note box
+    /// shows notes). Kept until the song stops or a press may edit again.
+    void SetRefusal(const std::string& word);
+    const std::string& Refusal() const { return refusal_; }
 
     // Drawing, in roll coordinates (the caller sets the view origin).
     /// Draws a note starting in column bar as solid bars of colour c (the note blue unless
@@ -141,6 +145,7 @@ public:
 private:
     void Retitle();
     void EnsurePlay();
+    std::string refusal_;
 };
 
 /// The mode names of the status strip.

@@ -144,12 +144,22 @@ void TNoteWindow::Paint(TDC& dc, const TRect& rect)
     dc.TextOut(x + 4, bottom - 14, Cut(text, 11));
     x += kPlaceBoxW;
     dc.Rectangle(x, top, x + kNoteBoxW, bottom);
-    if (nType == 1) {
+    if (!refusal_.empty()) {
+        dc.TextOut(x + 4, bottom - 14, Cut(refusal_.c_str(), 19));
+    } else if (nType == 1) {
         std::snprintf(text, sizeof text, "START %ld:%ld               ", nNoteBar + 1, nNoteStart);
         dc.TextOut(x + 4, bottom - 18, Cut(text, 19));
         std::snprintf(text, sizeof text, "LEN %ld VEL %d            ", nNoteLength, nNoteVel);
         dc.TextOut(x + 4, bottom - 10, Cut(text, 19));
     }
+}
+
+void TNoteWindow::SetRefusal(const std::string& word)
+{
+    if (word == refusal_) return;
+    refusal_ = word;
+    const TRect c = GetClientRect();
+    InvalidateRect({174, c.h - 18, 300, 16}, false);
 }
 
 void TNoteWindow::SetPlace(long x, int type, long bar, long start, long length, int velocity)

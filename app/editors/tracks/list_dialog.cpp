@@ -1,7 +1,5 @@
 #include "editors/tracks/list_dialog.h"
 
-#include <cstdio>
-
 #include "editors/tracks/instrument_list.h"
 #include "editors/tracks/track_layout.h"
 #include "editors/tracks/track_window.h"
@@ -66,24 +64,11 @@ void TListDialog::HandleOK()
         HandleCancel();
         return;
     }
-    TSong* s = Parent->Song();
-    TEditTrack* e = Parent->OpenEdit();
-    TTrack* t = s && e ? s->GetTrack(e->MyYNumber) : nullptr;
-    if (t) {
+    if (Parent->OpenEdit() && Parent->Song()) {
         std::string line = ListBox->GetString(sel);
         if (line.size() > 51) line.resize(51);
-        const std::string name = tracks::InstrumentName(line);
-        if (e->MyXNumber == tracks::COL_INSTRUMENT) {
-            e->SetText(name);
-            t->SetProgram(sel);
-        } else if (e->MyXNumber == tracks::COL_PROGRAM) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%d", sel);
-            e->SetText(text);
-            t->SetInstrument(name.c_str());
-        }
-        e->MarkChanged();
-        Parent->CloseEditBox();
+        // The track window opens the history's step, then sets the program and the name.
+        Parent->CommitListChoice(sel, tracks::InstrumentName(line));
     }
     CloseWindow(IDOK);
 }

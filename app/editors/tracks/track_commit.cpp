@@ -27,7 +27,22 @@ void TTrackWindow::Restore(TEditTrack& e)
     if (e.CanUndo()) e.Undo();
 }
 
-void TTrackWindow::Update()
+void TTrackWindow::Update() { Commit(nullptr); }
+
+void TTrackWindow::CommitListChoice(int program, const std::string& name)
+{
+    TEditTrack* e = EditBox.Get();
+    if (!e || !Song()) return;
+    if (e->MyXNumber == COL_INSTRUMENT) e->SetText(name);
+    else if (e->MyXNumber == COL_PROGRAM) e->SetText(Number(program));
+    else return;
+    e->MarkChanged();
+    const TListChoice choice{program, name};
+    Commit(&choice);
+    CloseEditBox();
+}
+
+void TTrackWindow::Commit(const TListChoice* choice)
 {
     TSong* s = Song();
     TEditTrack* e = EditBox.Get();
@@ -43,6 +58,13 @@ void TTrackWindow::Update()
     edit.AllTrackProperties().Settings();
     std::string text = e->GetText();
     if (static_cast<int>(text.size()) > e->MyLength - 1) text.resize(static_cast<size_t>(e->MyLength - 1));
+    // The list's choice sets what the field does not show; the commit below spreads it to the
+    // channel's tracks.
+    if (choice) {
+        TTrack* t = s->GetTrack(e->MyYNumber);
+        if (e->MyXNumber == COL_INSTRUMENT) t->SetProgram(choice->program);
+        else if (e->MyXNumber == COL_PROGRAM) t->SetInstrument(choice->name.c_str());
+    }
     switch (e->MyXNumber) {
     case COL_NAME: CommitName(*e, text); break;
     case COL_INSTRUMENT: CommitInstrument(*e, text); break;
@@ -70,7 +92,11 @@ void TTrackWindow::CommitName(TEditTrack& e, const std::string& text)
 {
     Song()->GetTrack(e.MyYNumber)->SetName(text.c_str());
     Cell[COL_NAME][e.MyYNumber]->SetText(text);
-    Parent->PostMessage(PM_CHANGETRACK, CHANGETRACK_CHANGED, e.MyYNumber);
+    // Sent, not posted: the main window marks the song modified and tells the other windows
+    // at once. A commit made just before a save, a save question or the song's closing must
+    // count for that song, not reach the main window after the save (marking the saved song
+    // modified) or after another song took its place.
+    Parent->SendMessage(PM_CHANGETRACK, CHANGETRACK_CHANGED, e.MyYNumber);
 }
 
 void TTrackWindow::CommitInstrument(TEditTrack& e, const std::string& text)

@@ -81,6 +81,10 @@ public:
     TSong* Song();
     /// Commits the open edit field to the song (nothing without a song or a changed field).
     void Update();
+    /// The instrument list's choice for the open instrument or program field: the field shows
+    /// it, the track takes program `program` and instrument `name`, and the field is committed
+    /// and closed, all in one step of the history.
+    void CommitListChoice(int program, const std::string& name);
     /// Commits and closes the open edit field.
     void CloseEditBox();
     /// A click at client (x, y) of the table: opens an edit field or the note window.
@@ -119,6 +123,14 @@ private:
     void FillBoxes();
     /// Shows program p and instrument name of every track on channel ch.
     void ShowChannel(int ch);
+    /// The list's choice that comes with a commit (the value the field does not show).
+    struct TListChoice {
+        int program;
+        std::string name;
+    };
+    /// Commits the open field, with the list's choice when there is one: the history's step
+    /// is opened before anything of the song changes.
+    void Commit(const TListChoice* choice);
     void CommitName(TEditTrack& e, const std::string& text);
     void CommitInstrument(TEditTrack& e, const std::string& text);
     void CommitProgram(TEditTrack& e, const std::string& text);
