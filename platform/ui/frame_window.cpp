@@ -1,5 +1,6 @@
 #include "ui/frame_window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -37,6 +38,18 @@ TFrameWindow* TFrameWindow::FromMenuWidget(QObject* o)
 {
     auto* f = dynamic_cast<TMainFrame*>(o);
     return f ? f->owner : nullptr;
+}
+
+void TFrameWindow::SetIdleAction(std::function<void()> action)
+{
+    idle_ = std::move(action);
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (idleConnected_ || !d || !Widget()) return;
+    idleConnected_ = true;
+    // The widget as context: the connection ends with the window on screen.
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, Widget(), [this] {
+        if (idle_) idle_();
+    });
 }
 
 QWidget* TFrameWindow::CreateWidget(QWidget*)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -27,6 +28,9 @@ bool ShowHelpIndex(TWindow* owner, const std::string& path)
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->setOpenExternalLinks(false);
         viewer->resize(560, 480);
+        // Escape closes the help as it closes a dialog.
+        QTextBrowser* v = viewer.data();
+        new QShortcut(QKeySequence(Qt::Key_Escape), v, v, [v] { v->close(); });
     }
     viewer->setWindowTitle(QStringLiteral("Help - %1").arg(QString::fromStdString(path)));
     viewer->setSearchPaths({QFileInfo(f).absolutePath()});
