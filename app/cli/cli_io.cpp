@@ -2,26 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 
 #include "core/hooks.h"
 #include "core/listbox.h"
-
-namespace {
-
-// Why a file the reader could not open cannot be read.
-std::string OpenProblem(const std::string& path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return std::strerror(errno);
-    if (!S_ISREG(st.st_mode))
-        return "not a regular file";
-    return "cannot be read";
-}
-
-} // namespace
+#include "midifile/file_problem.h"
 
 void CliError(const std::string& text)
 {
@@ -32,13 +16,7 @@ int CliReadSong(const std::string& path, TSong& song, TListBox* list)
 {
     TCliFileIO io(&song);
     const int code = io.ReadFile(path.c_str(), 0, list);
-    switch (code) {
-    case TMidiFileIO::kOk: break;
-    case TMidiFileIO::kCannotOpen: CliError(path + ": " + OpenProblem(path)); break;
-    case TMidiFileIO::kNoHeader: CliError(path + ": not a MIDI file (no MThd header)"); break;
-    case TMidiFileIO::kNotFormat1: CliError(path + ": not a format 1 MIDI file"); break;
-    default: CliError(path + ": cannot be read (code " + std::to_string(code) + ")"); break;
-    }
+    if (code != TMidiFileIO::kOk) CliError(ReadProblem(code, path));
     return code;
 }
 
@@ -47,11 +25,8 @@ int CliSaveSong(const std::string& path, TSong& song)
     TCliBoxes boxes;
     TCliFileIO io(&song);
     const int code = io.SaveFile(path.c_str());
-    if (code == TMidiFileIO::kCannotOpen)
-        CliError(path + ": cannot be created (" + std::strerror(errno) + ")");
-    else if (code != TMidiFileIO::kOk)
-        CliError(path + ": not written (" + (boxes.Shown().empty() ? "write failed" : boxes.Shown()) +
-                 "); an existing file is left as it was");
+    const int error = errno;
+    if (code != TMidiFileIO::kOk) CliError(SaveProblem(code, path, error, boxes.Shown()));
     return code;
 }
 
