@@ -303,7 +303,7 @@ private slots:
     {
         TMenu bar = w_->GetMenu();
         QCOMPARE(bar.GetSubMenu(MENU_BARS).GetTitle(), std::string("&Bars"));
-        QCOMPARE(bar.GetSubMenu(MENU_DEVICES).GetTitle(), std::string("&Devices"));
+        QCOMPARE(bar.GetSubMenu(MENU_DEVICES).GetTitle(), std::string("D&evices"));
         QCOMPARE(bar.GetSubMenu(bar.GetItemCount() - 1).GetTitle(), std::string("&Help"));
         TMenu bars = bar.GetSubMenu(MENU_BARS);
         QCOMPARE(bars.GetItemId(6), CM_MODEINSERT);

@@ -7,6 +7,7 @@
 // window. The main window forwards PM_CHANGETRACK and PM_CHANGEBARS to it.
 // User-interface thread.
 #include <string>
+#include <vector>
 
 #include "editors/tracks/track_layout.h"
 #include "songcore/song.h"
@@ -119,6 +120,9 @@ private:
     void FillBoxes();
     /// Shows program p and instrument name of every track on channel ch.
     void ShowChannel(int ch);
+    /// What the instrument column shows for t: its instrument name, or, when the file gave
+    /// none, the General MIDI name of its program from the instrument list.
+    std::string InstrumentText(const TTrack& t);
     void CommitName(TEditTrack& e, const std::string& text);
     void CommitInstrument(TEditTrack& e, const std::string& text);
     void CommitProgram(TEditTrack& e, const std::string& text);
@@ -131,4 +135,6 @@ private:
     TTrackCell* Cell[tracks::COL_COUNT][kMaxRows] = {};
     TCheckBoxTrack* CheckBox[tracks::BOX_COUNT][kMaxRows] = {};
     bool updating_ = false;
+    std::vector<std::string> programNames_;  ///< the instrument list, read when first needed
+    bool programNamesRead_ = false;
 };
