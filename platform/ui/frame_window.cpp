@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "ui/application.h"
 #include "ui/cursor.h"
@@ -46,10 +47,16 @@ void TFrameWindow::SetIdleAction(std::function<void()> action)
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
     if (idleConnected_ || !d || !Widget()) return;
     idleConnected_ = true;
-    // The widget as context: the connection ends with the window on screen.
+    // The widget as context: the connections end with the window on screen. A loop that only
+    // polls (processEvents with a time limit) never waits: a timer covers it.
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, Widget(), [this] {
         if (idle_) idle_();
     });
+    auto* timer = new QTimer(Widget());
+    QObject::connect(timer, &QTimer::timeout, Widget(), [this] {
+        if (idle_) idle_();
+    });
+    timer->start(200);
 }
 
 QWidget* TFrameWindow::CreateWidget(QWidget*)

@@ -143,7 +143,7 @@ private slots:
         TDialogProvider* previous = SetDialogProvider(&qt);
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             QTimer::singleShot(0, [key] {
-                QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
+                if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) return;
                 QWidget* box = QApplication::activeModalWidget();
                 if (!box) return;
                 auto* edit = box->findChild<QLineEdit*>();
@@ -165,7 +165,7 @@ private slots:
         TDialogProvider* previous = SetDialogProvider(&qt);
         QStringList offered;
         QTimer::singleShot(0, [&] {
-            QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+            if (!QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }, 5000)) return;
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!d) return;
             offered = d->nameFilters();

@@ -68,7 +68,8 @@ private slots:
         QCOMPARE(tw_->GetClassName(), std::string("SEQ:TRACK"));
         QCOMPARE(tw_->nTracks, 4);
         QCOMPARE(tw_->GetClientRect().h, 4 * 22 + 88);
-        const char* row2[COL_COUNT] = {"2", "T2", "", "13", "3", "2", "0"};
+        // No instrument name in the song: the column names program 13.
+        const char* row2[COL_COUNT] = {"2", "T2", "Xylophone", "13", "3", "2", "0"};
         for (int c = 0; c < COL_COUNT; ++c) QCOMPARE(CellText(tw_, c, 2), std::string(row2[c]));
         QCOMPARE(tw_->CellAt(COL_NAME, 1)->GetWindowRect().y, 44);
         QCOMPARE(tw_->CellAt(COL_PROGRAM, 1)->GetWindowRect().x, 300);

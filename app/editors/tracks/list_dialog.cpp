@@ -57,8 +57,8 @@ void TListDialog::FitNames()
         const TRect r = b->GetWindowRect();
         b->MoveWindow(r.x + grow, r.y, r.w, r.h);
     }
-    const TRect self = GetClientRect();
-    MoveWindow(Attr.X, Attr.Y, self.w + grow, self.h);
+    // The size the template gave (the widgets are not laid out yet while the dialog is set up).
+    MoveWindow(Attr.X, Attr.Y, Attr.W + grow, Attr.H);
 }
 
 void TListDialog::Ok(TMessage&) { HandleOK(); }
