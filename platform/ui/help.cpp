@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -12,6 +12,16 @@
 #include "ui/window.h"
 
 namespace {
+// The viewer: Escape closes it, as it closes a dialog.
+class THelpBrowser : public QTextBrowser {
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) close();
+        else QTextBrowser::keyPressEvent(e);
+    }
+};
+
 QPointer<QTextBrowser> viewer;
 }
 
@@ -24,13 +34,10 @@ bool ShowHelpIndex(TWindow* owner, const std::string& path)
     }
     const QString text = QString::fromUtf8(f.readAll());
     if (!viewer) {
-        viewer = new QTextBrowser;
+        viewer = new THelpBrowser;
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->setOpenExternalLinks(false);
         viewer->resize(560, 480);
-        // Escape closes the help as it closes a dialog.
-        QTextBrowser* v = viewer.data();
-        new QShortcut(QKeySequence(Qt::Key_Escape), v, v, [v] { v->close(); });
     }
     viewer->setWindowTitle(QStringLiteral("Help - %1").arg(QString::fromStdString(path)));
     viewer->setSearchPaths({QFileInfo(f).absolutePath()});

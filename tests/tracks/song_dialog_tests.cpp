@@ -175,8 +175,7 @@ private slots:
         TypeInField(d_->EditTitle, "Music 7", true);
         QCOMPARE(std::string(s_->GetName()), std::string("Music 7"));
         QVERIFY(d_->EditTitle->HasFocus());
-        QTest::keyClick(d_->EditTitle->Widget(), Qt::Key_End);
-        QTest::keyClick(d_->EditTitle->Widget(), Qt::Key_Space);
+        QTest::keyClick(d_->EditTitle->Widget(), Qt::Key_Space);  // the caret where it was
         Settle();
         QVERIFY(!s_->IsPlaying());
         QCOMPARE(e_->calls, std::vector<std::string>());

@@ -339,6 +339,9 @@ private slots:
         QVERIFY(EditCell(tw_, COL_PROGRAM, 1, "24"));
         QCOMPARE(CellText(tw_, COL_INSTRUMENT, 1), std::string("Acoustic Guitar (nylon)"));
         // A name of its own wins; the name shown is not written into the song.
+        // General MIDI's channel 10 is percussion, whatever the program.
+        QVERIFY(EditCell(tw_, COL_CHANNEL, 3, "10"));
+        QCOMPARE(CellText(tw_, COL_INSTRUMENT, 3), std::string("Percussion"));
         QVERIFY(EditCell(tw_, COL_INSTRUMENT, 2, "Lead"));
         QCOMPARE(CellText(tw_, COL_INSTRUMENT, 2), std::string("Lead"));
         QCOMPARE(std::string(s_->GetTrack(0)->GetInstrument()), std::string());

@@ -26,10 +26,9 @@ const TMessageMap& TEditBox::MessageMap() const
 void TEditBox::WMChar(TMessage& m)
 {
     if (m.WParam == VK_RETURN) {
-        // The value is taken and the caret stays: the next key edits the field again (a Space
-        // typed after Return must not reach the main window as Play).
+        // The value is taken and the caret stays where it was: the next key edits the field
+        // again (a Space typed after Return must not reach the main window as Play).
         Parent->Update();
-        SetSelection(0, static_cast<int>(GetText().size()));
         return;
     }
     DefWndProc(m);

@@ -14,8 +14,8 @@ class TSeqWindow;
 class TSong;
 class TSongDialog;
 
-/// An edit field of the dialog: Enter commits and keeps the caret in the field (its text
-/// selected), losing the focus commits, Escape drops what was typed and closes the dialog.
+/// An edit field of the dialog: Enter commits and keeps the caret in the field, losing the
+/// focus commits, Escape drops what was typed and closes the dialog.
 class TEditBox : public TEdit {
 public:
     TEditBox(TSongDialog* parent, int id, int limit);

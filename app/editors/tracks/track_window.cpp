@@ -140,10 +140,16 @@ void TTrackWindow::FillRow(int r)
     Cell[COL_TRANSPOSE][r]->SetText(Number(t->GetTranspose()));
 }
 
+namespace {
+constexpr int kPercussionChannel = 10;
+}  // namespace
+
 std::string TTrackWindow::InstrumentText(const TTrack& t)
 {
     const std::string name = t.GetInstrument();
     if (!name.empty()) return name;
+    // General MIDI plays channel 10 as percussion, whatever its program.
+    if (t.GetChannel() == kPercussionChannel) return "Percussion";
     if (!programNamesRead_) {
         programNamesRead_ = true;
         programNames_ = ReadInstrumentList(FindInstrumentList(Parent->WorkingDir));

@@ -121,7 +121,8 @@ private:
     /// Shows program p and instrument name of every track on channel ch.
     void ShowChannel(int ch);
     /// What the instrument column shows for t: its instrument name, or, when the file gave
-    /// none, the General MIDI name of its program from the instrument list.
+    /// none, the General MIDI name of its program from the instrument list ("Percussion" on
+    /// channel 10).
     std::string InstrumentText(const TTrack& t);
     void CommitName(TEditTrack& e, const std::string& text);
     void CommitInstrument(TEditTrack& e, const std::string& text);
