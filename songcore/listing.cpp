@@ -1,6 +1,6 @@
 // The diagnostic listing: the linked structure of a track, line by line, into a list box.
-#include <cinttypes>
 #include <cstdio>
+#include <unordered_map>
 
 #include "core/listbox.h"
 #include "songcore/track.h"
@@ -10,6 +10,44 @@ constexpr const char* kTrackStart = "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%";
 constexpr const char* kTrackSeparator = "++++++++++++++++++++++++++++++";
 constexpr const char* kBarSeparator = "------------------------------------------";
 constexpr const char* kCtrlSeparator = "--------------------------------------------";
+
+// The identities of a listing: list nodes and events are numbered from 1 in the order the
+// listing first meets them, so that an event that several lists share (a note sounding on
+// through the lists of unfinished notes of later bars) shows the same number each time, and
+// the numbers mean the same in every run. One numbering per track listed (or per bar, when a
+// bar is listed alone); the listing is made on one thread at a time.
+class TListingIds {
+public:
+    unsigned long Node(const void* p) { return Id(nodes_, p); }
+    unsigned long Event(const void* p) { return Id(events_, p); }
+
+private:
+    static unsigned long Id(std::unordered_map<const void*, unsigned long>& ids, const void* p)
+    {
+        return ids.try_emplace(p, ids.size() + 1).first->second;
+    }
+    std::unordered_map<const void*, unsigned long> nodes_, events_;
+};
+
+thread_local TListingIds* currentIds = nullptr;
+
+// Gives the listing made while it lives one numbering, unless an outer listing has one.
+class TIdScope {
+public:
+    TIdScope()
+    {
+        if (!currentIds) currentIds = &own_;
+    }
+    ~TIdScope()
+    {
+        if (currentIds == &own_) currentIds = nullptr;
+    }
+    TIdScope(const TIdScope&) = delete;
+    TIdScope& operator=(const TIdScope&) = delete;
+
+private:
+    TListingIds own_;
+};
 
 // Appends one line formatted like printf.
 template <typename... Args>
@@ -56,13 +94,14 @@ void TInitTrack::Print(TListBox* list) const
 
 void TEventList::Print(TListBox* list) const
 {
-    AddLine(list, "%" PRIxPTR " -> %" PRIxPTR, reinterpret_cast<std::uintptr_t>(this),
-            reinterpret_cast<std::uintptr_t>(epEvent));
+    TIdScope scope;
+    AddLine(list, "%lx -> %lx", currentIds->Node(this), currentIds->Event(epEvent));
     epEvent->Print(list);
 }
 
 void TBar::Print(TListBox* list) const
 {
+    TIdScope scope;
     list->AddString(kBarSeparator);
     if (!epFirst) {
         list->AddString("NO NEW EVENTS ");
@@ -81,6 +120,7 @@ void TBar::Print(TListBox* list) const
 
 void TTrack::Print(TListBox* list) const
 {
+    TIdScope scope;
     list->AddString(kTrackStart);
     list->AddString(kTrackSeparator);
     AddLine(list, "TRACK: %s", acName);

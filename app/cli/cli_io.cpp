@@ -2,28 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 
 #include "core/hooks.h"
 #include "core/listbox.h"
 #include "cli/cli_modes.h"
-#include "midifile/save_target.h"
-
-namespace {
-
-// Why a file the reader could not open cannot be read.
-std::string OpenProblem(const std::string& path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return std::strerror(errno);
-    if (!S_ISREG(st.st_mode))
-        return "not a regular file";
-    return "cannot be read";
-}
-
-} // namespace
+#include "midifile/file_problem.h"
 
 void CliError(const std::string& text)
 {
@@ -41,13 +25,7 @@ int CliReadSong(const std::string& path, TSong& song, TListBox* list)
     }
     TCliFileIO io(&song);
     const int code = io.ReadFile(path.c_str(), 0, list);
-    switch (code) {
-    case TMidiFileIO::kOk: break;
-    case TMidiFileIO::kCannotOpen: CliError(path + ": " + OpenProblem(path)); break;
-    case TMidiFileIO::kNoHeader: CliError(path + ": not a MIDI file (no MThd header)"); break;
-    case TMidiFileIO::kNotFormat1: CliError(path + ": not a format 1 MIDI file"); break;
-    default: CliError(path + ": cannot be read (code " + std::to_string(code) + ")"); break;
-    }
+    if (code != TMidiFileIO::kOk) CliError(ReadProblem(code, path));
     return code;
 }
 
@@ -57,16 +35,7 @@ int CliSaveSong(const std::string& path, TSong& song)
     TCliFileIO io(&song);
     const int code = io.SaveFile(path.c_str());
     const int error = errno;
-    if (code == TMidiFileIO::kCannotOpen) {
-        const TSaveTarget target = ResolveSaveTarget(path);
-        if (!target.refusal.empty())
-            CliError(path + ": not written: " + target.refusal + "; nothing was changed");
-        else
-            CliError(path + ": cannot be created (" + std::strerror(error) + ")");
-    }
-    else if (code != TMidiFileIO::kOk)
-        CliError(path + ": not written (" + (boxes.Shown().empty() ? "write failed" : boxes.Shown()) +
-                 "); an existing file is left as it was");
+    if (code != TMidiFileIO::kOk) CliError(SaveProblem(code, path, error, boxes.Shown()));
     return code;
 }
 

@@ -42,6 +42,11 @@ public:
 
     void DisableAllMenu();
     void EnableAllMenu();
+    /// The caption shows the song's file name and, while it has unsaved changes, a mark
+    /// (frame/main_title.h); kept up to date whenever the message loop goes idle.
+    void UpdateTitle();
+    /// The caption given at construction ("Zelmora"): the whole caption while no song is open.
+    const std::string ProgramTitle;
     void CloseMixer();
     void PrintAll();
 

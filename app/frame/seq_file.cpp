@@ -1,5 +1,6 @@
 // TSeqWindow: the File menu (New, Open, Save, Save as, Close, Exit) and DeleteSong, the one
 // place where a song is given up. User-interface thread.
+#include <cerrno>
 #include <cstdio>
 
 #include "editors/notes/note_open.h"
@@ -13,17 +14,27 @@
 #include "ui/cursor.h"
 #include "ui/provider.h"
 #include "frame/viewmidi.h"
+#include "midifile/file_problem.h"
 
 namespace {
 // The input dialog's buffer: three characters and the terminator.
 constexpr int kAnswerBuffer = 4;
 
-void ShowErrorCode(TWindow* owner, int code, const char* caption)
+// What File Open and Save as offer: MIDI files first.
+const std::vector<std::string> kMidiFilters = {"MIDI files (*.mid *.midi *.kar)", "All Files (*)"};
+
+// The code, then the sentence that says why (the command line prints the same sentence).
+void ShowErrorCode(TWindow* owner, int code, const char* caption, const std::string& why)
 {
     char text[32];
     std::snprintf(text, sizeof text, "ERROR CODE #%d", code);
-    ShowMessageBox(owner, text, caption, MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(owner, std::string(text) + "\n" + why, caption, MB_OK | MB_ICONEXCLAMATION);
 }
+
+// The answers File New takes, said when one is refused.
+constexpr const char* kWrongParameters = "ERROR - wrong parameters";
+constexpr const char* kTicksRange = "The ticks for a beat must be a number from 1 to 999.";
+constexpr const char* kBeatsRange = "The beats in a bar must be a number from 2 to 5.";
 
 void StoreFileName(TSong& song, const std::string& name)
 {
@@ -84,6 +95,8 @@ int TSeqWindow::DeleteSong()
     spSong = nullptr;
     // The steps belong to the song that went (New, Open and Close come through here).
     ForgetHistory();
+    // The next song starts at its beginning; the tape no longer shows where this one was.
+    if (TapeDialog) TapeDialog->ShowStart();
     return 1;
 }
 
@@ -96,14 +109,14 @@ void TSeqWindow::CmdFileNew()
     if (!AllDigits(ticks)) return;
     // A division of 0 would divide every later position by 0: refused like a wrong beats answer.
     if (DigitsValue(ticks) == 0) {
-        ShowMessageBox(this, "ERROR - wrong parameters", "unable to open new file", MB_OK);
+        ShowMessageBox(this, std::string(kWrongParameters) + "\n" + kTicksRange, "unable to open new file", MB_OK);
         return;
     }
     std::string beats = "3";
     if (!InputDialog(this, "New Song", "How many beats in bar ?", beats, kAnswerBuffer)) return;
     const int nBeats = DigitsValue(beats);
     if (!AllDigits(beats) || nBeats < 2 || nBeats > 5) {
-        ShowMessageBox(this, "ERROR - wrong parameters", "unable to open new file", MB_OK);
+        ShowMessageBox(this, std::string(kWrongParameters) + "\n" + kBeatsRange, "unable to open new file", MB_OK);
         return;
     }
     spSong = new TSong(Handle());
@@ -112,6 +125,7 @@ void TSeqWindow::CmdFileNew()
     spSong->SetTempo(120);
     spSong->ClearFileModify();
     spSong->InsertNewTrack(0);
+    SetSongRange();
     PostMessage(WM_COMMAND, CM_DISPLAYTRACKS, 0);
     EnableAllMenu();
 }
@@ -121,7 +135,7 @@ void TSeqWindow::CmdFileOpen()
     if (!DeleteSong()) return;
     DisableAllMenu();
     FileName = "*.MID";
-    if (!FileDialog(this, false, FileName)) return;
+    if (!FileDialog(this, false, FileName, kMidiFilters)) return;
     ReadSong();
 }
 
@@ -148,7 +162,7 @@ void TSeqWindow::ReadSong()
     spSong->ClearFileModify();
     code = OfferFormat0Split(*this, code);
     if (code != 0) {
-        ShowErrorCode(this, code, "ERORR READING FILE");
+        ShowErrorCode(this, code, "ERORR READING FILE", ReadProblem(code, FileName));
         // Given up without the question (it is not modified); the listing lines stay.
         delete spSong;
         spSong = nullptr;
@@ -178,12 +192,14 @@ void TSeqWindow::CmdFileAs()
 int TSeqWindow::SaveFileWithName()
 {
     int code;
+    int error;
     {
         TWaitCursor wait;
         code = SaveFile(spSong->acFileName);
+        error = errno;
     }
     if (code != 0) {
-        ShowErrorCode(this, code, "ERORR SAVING FILE");
+        ShowErrorCode(this, code, "ERORR SAVING FILE", SaveProblem(code, spSong->acFileName, error));
         return 0;
     }
     spSong->ClearFileModify();
@@ -194,15 +210,17 @@ int TSeqWindow::SaveFileWithName()
 
 int TSeqWindow::SaveFileNoName()
 {
-    if (!FileDialog(this, true, FileName)) return 0;
+    if (!FileDialog(this, true, FileName, kMidiFilters)) return 0;
     int code;
+    int error;
     {
         TWaitCursor wait;
         code = SaveFile(FileName.c_str());
+        error = errno;
     }
     StoreFileName(*spSong, FileName);
     if (code != 0) {
-        ShowErrorCode(this, code, "ERORR SAVING FILE");
+        ShowErrorCode(this, code, "ERORR SAVING FILE", SaveProblem(code, FileName, error));
         return 0;
     }
     spSong->ClearFileModify();

@@ -4,6 +4,7 @@
 
 #include "frame/about.h"
 #include "frame/engine_link.h"
+#include "frame/main_title.h"
 #include "mm/devices.h"
 #include "newres.h"
 #include "frame/paths.h"
@@ -18,7 +19,7 @@
 #include "frame/viewmidi.h"
 #include "frame/window_registry.h"
 
-TSeqWindow::TSeqWindow(const std::string& title) : TFrameWindow(title)
+TSeqWindow::TSeqWindow(const std::string& title) : TFrameWindow(title), ProgramTitle(title)
 {
     int sw = 0, sh = 0;
     TApplication::AvailableScreenSize(sw, sh);
@@ -115,6 +116,7 @@ void TSeqWindow::SetupWindow()
     nNumOutDevs = devices.OutputCount();
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
     ShowRecentFiles();
+    SetIdleAction([this] { UpdateTitle(); });
     PostMessage(WM_COMMAND, CM_HELPABOUT, 0);
     if (!StartFile.empty()) PostMessage(PM_OPENSTARTFILE, 0, 0);
 }
@@ -122,6 +124,13 @@ void TSeqWindow::SetupWindow()
 void TSeqWindow::PMReport(TMessage& m)
 {
     if (const auto* r = reinterpret_cast<const TEngineReport*>(m.LParam)) ShowMessageBox(this, r->text, r->caption, r->flags);
+}
+
+void TSeqWindow::UpdateTitle()
+{
+    const std::string title =
+        MainTitle(ProgramTitle, spSong != nullptr, spSong ? spSong->acFileName : "", spSong && spSong->IsFileModified());
+    if (title != GetCaption()) SetCaption(title);
 }
 
 void TSeqWindow::PMOpenStartFile() { OpenFile(StartFile); }

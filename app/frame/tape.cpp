@@ -46,6 +46,12 @@ void TTapeDialog::SetSongRange()
     if (TSong* s = Song()) PlaceBar->SetRange(0, static_cast<int>(s->GetBarsNum()) - 1);
 }
 
+void TTapeDialog::ShowStart()
+{
+    PlaceBar->SetPosition(0);
+    PostMessage(PM_TIME, 0, 0);
+}
+
 void TTapeDialog::TapeRecord() { Parent->PostMessage(PM_RECORD, 0, 0); }
 
 void TTapeDialog::TapePlay()

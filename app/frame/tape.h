@@ -25,6 +25,8 @@ public:
     TSong* Song();
     /// The place bar's range becomes 0 .. bars − 1 of the song (nothing without a song).
     void SetSongRange();
+    /// The display and the place bar go back to the start (another song, or none).
+    void ShowStart();
 
     void TapeRecord();
     void TapePlay();

@@ -82,6 +82,14 @@ QWidget* TCheckBox::CreateWidget(QWidget* parent)
     return c;
 }
 
+bool TButton::Click()
+{
+    auto* b = static_cast<QPushButton*>(Widget());
+    if (!b || !b->isVisible() || !b->isEnabled()) return false;
+    b->click();
+    return true;
+}
+
 void TCheckBox::ApplyText(const std::string& text)
 {
     if (auto* c = static_cast<QCheckBox*>(Widget())) c->setText(QString::fromStdString(text));

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QVBoxLayout>
 
+#include "ui/button.h"
 #include "ui/custom_controls.h"
 #include "ui/edit.h"
 #include "ui/listbox.h"
@@ -77,7 +78,37 @@ void TDialog::DefWndProc(TMessage& m)
         SendMessage(WM_COMMAND, IDCANCEL);
         return;
     }
+    if (m.Msg == WM_KEYDOWN && DialogKey(static_cast<int>(m.WParam))) return;
     TWindow::DefWndProc(m);
+}
+
+TButton* TDialog::ReturnButton() const
+{
+    TButton* def = nullptr;
+    for (TWindow* c : Children()) {
+        auto* b = dynamic_cast<TButton*>(c);
+        if (!b || !b->IsCreated() || !b->Widget()->isVisible() || !b->Widget()->isEnabled()) continue;
+        if (b->Widget()->hasFocus()) return b;
+        if (b->IsDefault() && !def) def = b;
+    }
+    return def;
+}
+
+bool TDialog::DialogKey(int key)
+{
+    // Keys come here when the control with the focus left them (an edit field, a list, a
+    // button, the dialog's own area); a control that takes Return itself never sends it on.
+    if (key == VK_ESCAPE) {
+        SendMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    }
+    if (key == VK_RETURN) {
+        const HWND self = Handle();
+        if (TButton* b = ReturnButton(); b && b->Click()) return true;
+        if (IsWindowAlive(self)) SendMessage(WM_COMMAND, IDOK);
+        return true;
+    }
+    return false;
 }
 
 void TDialog::Ok(TMessage&)

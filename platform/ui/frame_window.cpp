@@ -1,10 +1,12 @@
 #include "ui/frame_window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "ui/application.h"
 #include "ui/cursor.h"
@@ -37,6 +39,24 @@ TFrameWindow* TFrameWindow::FromMenuWidget(QObject* o)
 {
     auto* f = dynamic_cast<TMainFrame*>(o);
     return f ? f->owner : nullptr;
+}
+
+void TFrameWindow::SetIdleAction(std::function<void()> action)
+{
+    idle_ = std::move(action);
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (idleConnected_ || !d || !Widget()) return;
+    idleConnected_ = true;
+    // The widget as context: the connections end with the window on screen. A loop that only
+    // polls (processEvents with a time limit) never waits: a timer covers it.
+    QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, Widget(), [this] {
+        if (idle_) idle_();
+    });
+    auto* timer = new QTimer(Widget());
+    QObject::connect(timer, &QTimer::timeout, Widget(), [this] {
+        if (idle_) idle_();
+    });
+    timer->start(200);
 }
 
 QWidget* TFrameWindow::CreateWidget(QWidget*)

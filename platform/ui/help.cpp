@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -11,6 +12,16 @@
 #include "ui/window.h"
 
 namespace {
+// The viewer: Escape closes it, as it closes a dialog.
+class THelpBrowser : public QTextBrowser {
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) close();
+        else QTextBrowser::keyPressEvent(e);
+    }
+};
+
 QPointer<QTextBrowser> viewer;
 }
 
@@ -23,7 +34,7 @@ bool ShowHelpIndex(TWindow* owner, const std::string& path)
     }
     const QString text = QString::fromUtf8(f.readAll());
     if (!viewer) {
-        viewer = new QTextBrowser;
+        viewer = new THelpBrowser;
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->setOpenExternalLinks(false);
         viewer->resize(560, 480);

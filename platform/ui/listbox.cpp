@@ -1,6 +1,7 @@
 #include "ui/listbox.h"
 
 #include <QListWidget>
+#include <QScrollBar>
 
 namespace {
 QListWidget* List(const TWindow* w) { return static_cast<QListWidget*>(w->Widget()); }
@@ -18,7 +19,9 @@ QWidget* TListBoxControl::CreateWidget(QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setSortingEnabled(false);
-    list->setUniformItemSizes(true);
+    // Uniform sizes take the first line's size for every line (and cut longer ones).
+    list->setUniformItemSizes(!wholeLines_);
+    if (wholeLines_) list->setTextElideMode(Qt::ElideNone);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (const auto& line : pending_) list->addItem(QString::fromStdString(line));
     pending_.clear();
@@ -75,6 +78,18 @@ void TListBoxControl::SetSelIndex(int index)
         l->setCurrentRow(index);
         l->scrollToItem(l->item(index));
     }
+}
+
+int TListBoxControl::WidthForLines() const
+{
+    if (!IsCreated()) return 0;
+    const QListWidget* l = List(this);
+    int widest = 0;
+    const QFontMetrics fm(l->font());
+    for (int i = 0; i < l->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(l->item(i)->text()));
+    // The item's own margins, the frame on both sides and the vertical scroll bar.
+    const int margins = 2 * l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 8;
+    return widest + margins + 2 * l->frameWidth() + l->verticalScrollBar()->sizeHint().width();
 }
 
 std::string TListBoxControl::GetSelString() const

@@ -105,8 +105,14 @@ bool TQtDialogProvider::File(TWindow* owner, TFileRequest& request)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (pattern) dialog.setNameFilter(filter);
-    else if (!name.isEmpty()) dialog.selectFile(name);
+    if (!request.filters.empty()) {
+        QStringList filters;
+        for (const std::string& f : request.filters) filters << QString::fromStdString(f);
+        dialog.setNameFilters(filters);
+    } else if (pattern) {
+        dialog.setNameFilter(filter);
+    }
+    if (!pattern && !name.isEmpty()) dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     request.fileName = dialog.selectedFiles().first().toStdString();
     return true;
@@ -121,9 +127,9 @@ bool InputDialog(TWindow* owner, const std::string& caption, const std::string& 
     return true;
 }
 
-bool FileDialog(TWindow* owner, bool save, std::string& fileName)
+bool FileDialog(TWindow* owner, bool save, std::string& fileName, const std::vector<std::string>& filters)
 {
-    TFileRequest r{save, fileName};
+    TFileRequest r{save, fileName, filters};
     if (!DialogProvider().File(owner, r)) return false;
     fileName = r.fileName;
     return true;

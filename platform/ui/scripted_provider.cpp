@@ -99,6 +99,7 @@ bool TScriptedDialogProvider::File(TWindow*, TFileRequest& request)
 {
     const std::string what = std::string("file ") + (request.save ? "save " : "open ") + request.fileName;
     log_.push_back(what);
+    lastFile_ = request;
     Step step;
     if (!Take(Kind::File, what, step)) return false;
     if ((step.answer == 1) != request.save) {

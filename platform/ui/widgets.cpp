@@ -69,6 +69,13 @@ void TMdiFrame::closeEvent(QCloseEvent* e)
     if (owner) owner->HandleCloseRequest();
 }
 
+void TMdiFrame::changeEvent(QEvent* e)
+{
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMaximized() && !(windowFlags() & Qt::WindowMaximizeButtonHint))
+        showNormal();
+}
+
 TDialogFrame::TDialogFrame(TWindow* owner, QWidget* parent) : QDialog(parent), owner(owner) {}
 
 void TDialogFrame::closeEvent(QCloseEvent* e)

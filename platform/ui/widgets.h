@@ -23,7 +23,9 @@ protected:
     void scrollContentsBy(int, int) override {}
 };
 
-/// The frame of a captioned child window in the main window: closing asks the window.
+/// The frame of a captioned child window in the main window: closing asks the window. A frame
+/// without a maximise box is never maximised, also not when the area shows its active window
+/// maximised and this one becomes active: it stays at its own size.
 class TMdiFrame : public QMdiSubWindow {
 public:
     explicit TMdiFrame(TWindow* owner) : owner(owner) {}
@@ -31,6 +33,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 };
 
 /// The frame of a popup dialog: closing and Escape ask the dialog.

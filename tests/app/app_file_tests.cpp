@@ -97,7 +97,10 @@ private slots:
         d.ExpectInput("New Song", ticks.toStdString());
         const bool ticksOk = ticks == "96" || ticks == "192";
         if (ticksOk) d.ExpectInput("New Song", beats.toStdString());
-        if (message) d.ExpectMessageBox("ERROR - wrong parameters", IDOK, "unable to open new file");
+        // The caption and the old line, then what the answer must be.
+        const std::string range = ticksOk ? "The beats in a bar must be a number from 2 to 5."
+                                          : "The ticks for a beat must be a number from 1 to 999.";
+        if (message) d.ExpectMessageBox("ERROR - wrong parameters\n" + range, IDOK, "unable to open new file");
         w_->DispatchCommand(CM_FILENEW);
         QCOMPARE(w_->Song() != nullptr, song);
         QVERIFY(song ? SongMenusEnabled(*w_) : NoSongMenus(*w_));
@@ -165,7 +168,7 @@ private slots:
         // A format 0 file: the question whether to split it, answered No, then the reader's code.
         d.ExpectFile(false, bad)
             .ExpectMessageBox(kFormat0Question, IDNO, kFormat0Caption)
-            .ExpectMessageBox("ERROR CODE #2", IDOK, "ERORR READING FILE");
+            .ExpectMessageBox("ERROR CODE #2\n" + bad + ": not a format 1 MIDI file", IDOK, "ERORR READING FILE");
         w_->DispatchCommand(CM_FILEOPEN);
         QVERIFY(!w_->Song());
         QVERIFY(w_->ViewMidiWindow->ListBox->GetCount() > 0);
@@ -177,7 +180,22 @@ private slots:
     void openOfAMissingFileShowsCode8()
     {
         TTestDialogs d;
-        d.ExpectFile(false, TempPath("none.mid")).ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR READING FILE");
+        const std::string none = TempPath("none.mid");
+        d.ExpectFile(false, none)
+            .ExpectMessageBox("ERROR CODE #8\n" + none + ": No such file or directory", IDOK, "ERORR READING FILE");
+        w_->DispatchCommand(CM_FILEOPEN);
+        QVERIFY(!w_->Song());
+    }
+
+    // A file that is not a MIDI file: the code, and the sentence the command line prints.
+    void openOfAGarbageFileSaysWhy()
+    {
+        const std::string garbage = TempPath("garbage.mid");
+        std::ofstream(garbage) << "this is text, not music\n";
+        TTestDialogs d;
+        d.ExpectFile(false, garbage)
+            .ExpectMessageBox("ERROR CODE #1\n" + garbage + ": not a MIDI file (no MThd header)", IDOK,
+                              "ERORR READING FILE");
         w_->DispatchCommand(CM_FILEOPEN);
         QVERIFY(!w_->Song());
     }
@@ -230,13 +248,16 @@ private slots:
         const std::string path = "/nonexistent-dir/x.mid";
         {
             TTestDialogs d;
-            d.ExpectFile(true, path).ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+            d.ExpectFile(true, path)
+                .ExpectMessageBox("ERROR CODE #8\n" + path + ": cannot be created (No such file or directory)", IDOK,
+                                  "ERORR SAVING FILE");
             w_->DispatchCommand(CM_FILESAVEAS);
         }
         QCOMPARE(std::string(w_->Song()->acFileName), path);
         QCOMPARE(w_->Song()->IsFileModified(), 1);
         TTestDialogs d;  // the next Save writes there without asking
-        d.ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+        d.ExpectMessageBox("ERROR CODE #8\n" + path + ": cannot be created (No such file or directory)", IDOK,
+                           "ERORR SAVING FILE");
         w_->DispatchCommand(CM_FILESAVE);
     }
 
@@ -270,7 +291,8 @@ private slots:
         w_->Song()->SetFileModify();
         TTestDialogs d;
         d.ExpectMessageBox("Save before closing ?", IDYES, "Song Has Been Changed ")
-            .ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+            .ExpectMessageBox("ERROR CODE #8\n/nonexistent-dir/y.mid: cannot be created (No such file or directory)", IDOK,
+                              "ERORR SAVING FILE");
         w_->DispatchCommand(CM_FILECLOSE);
         QVERIFY(w_->Song());
     }

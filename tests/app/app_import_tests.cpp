@@ -133,7 +133,8 @@ private slots:
     {
         const std::string path = WriteFile("two.mid", FileOfFormat(2));
         TTestDialogs d;
-        d.ExpectFile(false, path).ExpectMessageBox("ERROR CODE #2", IDOK, "ERORR READING FILE");
+        d.ExpectFile(false, path)
+            .ExpectMessageBox("ERROR CODE #2\n" + path + ": not a format 1 MIDI file", IDOK, "ERORR READING FILE");
         w_->DispatchCommand(CM_FILEOPEN);
         QVERIFY(!w_->Song());
         QCOMPARE(ListingLines(*w_).back(), std::string("Input file does not use MIDI files nFormat 1, can't read it."));

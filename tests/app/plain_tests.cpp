@@ -5,6 +5,7 @@
 #include "frame/device_menu.h"
 #include "newres.h"
 #include <set>
+#include "frame/main_title.h"
 #include "frame/position.h"
 
 TEST(Position, TicksToBarAndBeat)
@@ -112,4 +113,19 @@ TEST(DeviceMenu, LastInputIsChosen)
     const TDeviceMenuModel m = BuildDeviceMenu({"a", "b", "c"}, nullptr, {});
     EXPECT_EQ(m.input, (std::vector<TDeviceItem>{{800, "a"}, {801, "b"}, {802, "c"}}));
     EXPECT_EQ(m.deviceInp, 2);
+}
+
+TEST(MainTitle, NamesTheSongsFileAndMarksChanges)
+{
+    struct Case { bool song; const char* path; bool modified; const char* want; };
+    const Case cases[] = {
+        {false, "", false, "Zelmora"},
+        {false, "/x/a.mid", true, "Zelmora"},  // no song: the program's name alone
+        {true, "/home/me/songs/blupi.mid", false, "blupi.mid - Zelmora"},
+        {true, "/home/me/songs/blupi.mid", true, "blupi.mid* - Zelmora"},
+        {true, "relative.mid", false, "relative.mid - Zelmora"},
+        {true, "", false, "Untitled - Zelmora"},  // File New, never saved
+        {true, "", true, "Untitled* - Zelmora"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MainTitle("Zelmora", c.song, c.path, c.modified), c.want) << c.path;
 }

@@ -6,6 +6,8 @@
 // the modified mark, and the history gone with its song.
 #include <QMainWindow>
 
+#include "editors/tracks/instrument_list.h"
+#include "frame/paths.h"
 #include "bars_test_support.h"
 #include "editors/bars/bar_window.h"
 #include "editors/notes/note_dialog.h"
@@ -215,6 +217,15 @@ private:
     }
 
     // What the windows show after an Undo: read from the song by the windows themselves.
+    // What the instrument column shows for t: its name, else its program's General MIDI name.
+    std::string InstrumentShown(const TTrack& t)
+    {
+        if (*t.GetInstrument()) return t.GetInstrument();
+        if (t.GetChannel() == 10) return "Percussion";
+        const std::vector<std::string> list = tracks::ReadInstrumentList(FindInstrumentList(w_->WorkingDir));
+        return tracks::InstrumentName(list.at(static_cast<size_t>(t.GetProgram())));
+    }
+
     void CheckWindows(int edit)
     {
         if (tw_ && w_->TrackWindow.Get() == tw_) {
@@ -228,7 +239,7 @@ private:
                 edit == LIST_INSTRUMENT || edit == LIST_PROGRAM) {
                 QCOMPARE(CellText(tw_, COL_CHANNEL, 1), std::to_string(s_->GetTrack(1)->GetChannel()));
                 QCOMPARE(CellText(tw_, COL_PROGRAM, 1), std::to_string(s_->GetTrack(1)->GetProgram()));
-                QCOMPARE(CellText(tw_, COL_INSTRUMENT, 1), std::string(s_->GetTrack(1)->GetInstrument()));
+                QCOMPARE(CellText(tw_, COL_INSTRUMENT, 1), InstrumentShown(*s_->GetTrack(1)));
                 QCOMPARE(CellText(tw_, COL_TRANSPOSE, 2), std::to_string(s_->GetTrack(2)->GetTranspose()));
             }
         }
@@ -324,7 +335,7 @@ private slots:
     {
         TMenu bar = w_->GetMenu();
         QCOMPARE(bar.GetSubMenu(MENU_BARS).GetTitle(), std::string("&Bars"));
-        QCOMPARE(bar.GetSubMenu(MENU_DEVICES).GetTitle(), std::string("&Devices"));
+        QCOMPARE(bar.GetSubMenu(MENU_DEVICES).GetTitle(), std::string("D&evices"));
         QCOMPARE(bar.GetSubMenu(bar.GetItemCount() - 1).GetTitle(), std::string("&Help"));
         TMenu bars = bar.GetSubMenu(MENU_BARS);
         QCOMPARE(bars.GetItemId(6), CM_MODEINSERT);

@@ -65,9 +65,11 @@ private slots:
         QCOMPARE(f.nw->GetCaption(), std::string("Track #0 - Piano"));
         QCOMPARE(f.nw->GetClassName(), std::string("SEQ:NOTE"));
         QCOMPARE(DisplayNotes(*f.w, 0), f.nw);  // brought to the top, not made again
-        // A track number past the last, or not a number, opens nothing.
+        // A track number past the last opens nothing and says so; not a number, nothing.
         TTestDialogs d;
-        d.ExpectInput("Display Notes", "7").ExpectInput("Display Notes", "x");
+        d.ExpectInput("Display Notes", "7")
+            .ExpectMessageBox("There is no track 7: the song has only track 0.", IDOK, "Display Notes")
+            .ExpectInput("Display Notes", "x");
         f.w->DispatchCommand(CM_DISPLAYNOTES);
         f.w->DispatchCommand(CM_DISPLAYNOTES);
         // Renamed and moved by the track commands.
@@ -238,6 +240,53 @@ private slots:
         for (const QString& n : after) expected.push_back(n.toStdString());
         QCOMPARE(AllNotes(*f.t), expected);  // back at once, before any other message
         CHECK_TRACK(*f.t);
+    }
+
+    // The keyboard alone: with the caret in a field, Return is OK (the typed pitch is taken)
+    // and Escape is Cancel (the note goes back as it was).
+    void enterNoteAnswersReturnAndEscape_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("Return") << int(Qt::Key_Return) << QStringList{"2:400+192@72", "4:0+1@60"};
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << QStringList{"2:400+192@72", "4:0+1@60"};
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << QStringList{"2:400+192@60", "4:0+1@60"};
+    }
+    void enterNoteAnswersReturnAndEscape()
+    {
+        QFETCH(int, key);
+        QFETCH(QStringList, after);
+        TFixture f({{2, 400, 192, 60}});
+        ClickControl(*f.nw->EditBut);
+        TTestDialogs d;
+        bool closed = false;
+        d.ExpectDialog("NOTE1_DIALOG", [&](TDialog& dlg) {
+            Type(dlg, IDC_NOTE_PITCH, "72");
+            QWidget* field = dlg.ChildWithId(IDC_NOTE_PITCH)->Widget();
+            QTest::keyClick(field, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            closed = !dlg.Frame()->isVisible();
+            return dlg.Result();
+        });
+        DoubleClickAt(*f.nw, 194 + 110, RowY(60));
+        QVERIFY(closed);
+        Notes expected;
+        for (const QString& n : after) expected.push_back(n.toStdString());
+        QCOMPARE(AllNotes(*f.t), expected);
+        CHECK_TRACK(*f.t);
+    }
+
+    void defaultNoteAnswersReturnAndEscape()
+    {
+        TFixture f({{1, 0, 192, 62}});
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            ClickControl(*f.nw->DefBut);
+            TNoteDialog* d = f.nw->DefDialog.Get();
+            QVERIFY(d);
+            Type(*d, IDC_NOTE_LENGTH, "96");
+            QTest::keyClick(d->ChildWithId(IDC_NOTE_LENGTH)->Widget(), key);
+            QTRY_VERIFY(!f.nw->DefDialog.Get());
+            QCOMPARE(f.nw->DefLength, key == Qt::Key_Return ? 96L : 192L);
+        }
     }
 
     void enterNoteCutsTheLengthAtTheTrackEnd()

@@ -13,13 +13,6 @@ const std::string kPlus(30, '+');
 const std::string kMinus42(42, '-');
 const std::string kMinus44(44, '-');
 
-std::string NodeLine(const TEventList* node)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "%lx -> %lx", reinterpret_cast<unsigned long>(node),
-                  reinterpret_cast<unsigned long>(node->GetEvent()));
-    return line;
-}
 } // namespace
 
 TEST(Listing, TrackWithoutBarsOrControllers)
@@ -46,21 +39,41 @@ TEST(Listing, BarsWithEventsUnfinishedNotesAndControllers)
 
     TStringListBox list;
     track->Print(&list);
-    const TBar* first = BarAt(*track, 1);
-    const TBar* second = BarAt(*track, 2);
     const Strings expected{
         std::string(33, '%'), kPlus, "TRACK: ", "", "CHANNEL 3", kPlus,
-        "TRACK Ctrl", NodeLine(track->GetCtrl()), "Ctrl: 0 b0764", kPlus,
+        // Nodes and events are numbered in the order the listing meets them.
+        "TRACK Ctrl", "1 -> 1", "Ctrl: 0 b0764", kPlus,
         // bar 1
         kMinus42, "BAR EVENTS", "Ctrl: 10 e0040", "NOTE: 96->144 3c", "NOTE: 400->500 40",
-        kMinus42, "NO UNFINISHED ", kMinus44, "Ctrl EVENTS", NodeLine(first->GetCtrl()), "Ctrl: 10 e0040",
+        kMinus42, "NO UNFINISHED ", kMinus44, "Ctrl EVENTS", "2 -> 2", "Ctrl: 10 e0040",
         kPlus,
         // bar 2: the note from bar 1 sounds into it
-        kMinus42, "NO NEW EVENTS ", kMinus42, "UNFINISHED NOTES", NodeLine(second->GetUnfinished()),
+        kMinus42, "NO NEW EVENTS ", kMinus42, "UNFINISHED NOTES", "3 -> 3",
         "NOTE: 400->500 40", kMinus44, "NO Ctrl ", kPlus,
         // bar 3
         kMinus42, "NO NEW EVENTS ", kMinus42, "NO UNFINISHED ", kMinus44, "NO Ctrl ", kPlus};
     EXPECT_EQ(list.Lines(), expected);
+}
+
+// A note sounding on through two later bars is one event in two lists: two nodes, one event
+// number. A second listing gives the same numbers (no addresses).
+TEST(Listing, SharedEventsKeepOneNumberAndListingsRepeat)
+{
+    TSong song(0);
+    TTrack* track = song.AppNewTrack();
+    track->InsertBetween(nullptr, nullptr, 3);
+    const Ticks bar = track->BarLength();
+    AddNote(*track, 1, 0, bar / 4, 60);
+    AddNote(*track, 1, bar / 2, 2 * bar, 0x40);  // into bars 2 and 3
+    Strings nodeLines;
+    TStringListBox list;
+    track->Print(&list);
+    for (const std::string& line : list.Lines())
+        if (line.find(" -> ") != std::string::npos) nodeLines.push_back(line);
+    EXPECT_EQ(nodeLines, (Strings{"1 -> 1", "2 -> 1"}));
+    TStringListBox again;
+    track->Print(&again);
+    EXPECT_EQ(again.Lines(), list.Lines());
 }
 
 TEST(Listing, ListsWhoseHeadIsNotAHeadAreFlagged)

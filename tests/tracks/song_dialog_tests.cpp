@@ -73,7 +73,7 @@ private slots:
         TypeInField(d_->EditTempo, "200", true);
         QCOMPARE(s_->GetTempo(), 200);
         QCOMPARE(d_->TempoBar->GetPosition(), 200);
-        QVERIFY(d_->CloseButton->HasFocus());
+        QVERIFY(d_->EditTempo->HasFocus());  // Enter takes the value, the caret stays
         QVERIFY(s_->IsFileModified());
     }
 
@@ -134,7 +134,7 @@ private slots:
         TypeInField(d_->EditTranspose, "5", true);
         QCOMPARE(d_->EditTranspose->GetText(), std::string("+5"));
         QCOMPARE(s_->GetTranspose(), 5);
-        QVERIFY(d_->CloseButton->HasFocus());
+        QVERIFY(d_->EditTranspose->HasFocus());
         TypeInField(d_->EditTranspose, "-3", true);
         QCOMPARE(d_->EditTranspose->GetText(), std::string("-3"));
         QCOMPARE(s_->GetTranspose(), -3);
@@ -166,6 +166,43 @@ private slots:
         QCOMPARE(std::string(s_->GetName()), std::string("Music 7"));
         QVERIFY(s_->IsFileModified());
         QVERIFY(!w_->SongDialog.Get());
+    }
+
+    // Return in the title takes it and leaves the caret in the field: a Space typed next is a
+    // blank of the title, not Play.
+    void returnInTheTitleKeepsTheCaret()
+    {
+        TypeInField(d_->EditTitle, "Music 7", true);
+        QCOMPARE(std::string(s_->GetName()), std::string("Music 7"));
+        QVERIFY(d_->EditTitle->HasFocus());
+        QTest::keyClick(d_->EditTitle->Widget(), Qt::Key_Space);  // the caret where it was
+        Settle();
+        QVERIFY(!s_->IsPlaying());
+        QCOMPARE(e_->calls, std::vector<std::string>());
+        QCOMPARE(d_->EditTitle->GetText(), std::string("Music 7 "));
+        QVERIFY(w_->SongDialog.Get());
+    }
+
+    // Escape closes the dialog without what was typed and not yet taken; what was taken stays.
+    void escapeDropsWhatWasTyped()
+    {
+        TypeInField(d_->EditVolume, "50", true);
+        TypeInField(d_->EditTitle, "Nothing", false);
+        QTest::keyClick(d_->EditTitle->Widget(), Qt::Key_Escape);
+        Settle();
+        QTRY_VERIFY(!w_->SongDialog.Get());
+        QCOMPARE(std::string(s_->GetName()), std::string("Blupi"));
+        QCOMPARE(s_->GetVolume(), 50);
+    }
+
+    // Return where no field takes it presses CLOSE, the default button.
+    void returnOnABoxPressesClose()
+    {
+        ClickBox(d_->MetroCheck);
+        QTest::keyClick(d_->MetroCheck->Widget(), Qt::Key_Return);
+        Settle();
+        QTRY_VERIFY(!w_->SongDialog.Get());
+        QCOMPARE(s_->GetMetronom(), 1);
     }
 
     void closingUntouchedLeavesTheSongUnmodified()

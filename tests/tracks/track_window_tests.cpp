@@ -52,7 +52,8 @@ private slots:
         QCOMPARE(tw_->GetClassName(), std::string("SEQ:TRACK"));
         QCOMPARE(tw_->nTracks, 4);
         QCOMPARE(tw_->GetClientRect().h, 4 * 22 + 88);
-        const char* row2[COL_COUNT] = {"2", "T2", "", "13", "3", "2", "0"};
+        // No instrument name in the song: the column names program 13.
+        const char* row2[COL_COUNT] = {"2", "T2", "Xylophone", "13", "3", "2", "0"};
         for (int c = 0; c < COL_COUNT; ++c) QCOMPARE(CellText(tw_, c, 2), std::string(row2[c]));
         QCOMPARE(tw_->CellAt(COL_NAME, 1)->GetWindowRect().y, 44);
         QCOMPARE(tw_->CellAt(COL_PROGRAM, 1)->GetWindowRect().x, 300);
@@ -296,6 +297,95 @@ private slots:
         Settle();
         QCOMPARE(s_->GetChannelProgram(1), 0);
         QCOMPARE(CellText(tw_, COL_INSTRUMENT, 0), std::string("Acoustic Grand Piano"));
+    }
+
+    // The keyboard alone: the arrows choose, Return takes the name as OK does; Escape leaves
+    // the song and the field as they were.
+    void listDialogAnswersReturnAndEscape_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QString>("instrument");
+        QTest::addColumn<bool>("fieldOpen");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 14 << "Tubular Bells" << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 12 << "" << true;
+    }
+    void listDialogAnswersReturnAndEscape()
+    {
+        QFETCH(int, key);
+        QFETCH(int, program);
+        QFETCH(QString, instrument);
+        QFETCH(bool, fieldOpen);
+        Click(tw_->CellAt(COL_PROGRAM, 1));  // channel 2, program 12
+        QVERIFY(tw_->OpenEdit());
+        int result = -1;
+        {
+            TTestDialogs d;
+            d.ExpectDialog("LIST_DIALOG", [&](TDialog& dlg) {
+                QWidget* list = dlg.ChildWithId(IDC_LISTBOX)->Widget();
+                list->window()->activateWindow();
+                list->setFocus();
+                if (!QTest::qWaitFor([list] { return list->hasFocus(); }, 5000)) return -1;
+                QTest::keyClick(list, Qt::Key_Down);  // 12 → 13
+                QTest::keyClick(list, Qt::Key_Down);  // → 14
+                QTest::keyClick(list, Qt::Key(key));
+                return dlg.Result();
+            });
+            DoubleClick(tw_->OpenEdit());
+            result = d.Log().empty() ? -2 : 0;
+        }
+        Settle();
+        QCOMPARE(result, 0);
+        QCOMPARE(s_->GetChannelProgram(2), program);
+        QCOMPARE(CellText(tw_, COL_PROGRAM, 1), std::to_string(program));
+        if (!instrument.isEmpty()) QCOMPARE(QString(s_->GetTrack(1)->GetInstrument()), instrument);
+        else QCOMPARE(std::string(s_->GetTrack(1)->GetInstrument()), std::string());
+        QCOMPARE(tw_->OpenEdit() != nullptr, fieldOpen);
+        QCOMPARE(s_->IsFileModified() != 0, !fieldOpen);
+        if (tw_->OpenEdit()) QTest::keyClick(tw_->OpenEdit()->Widget(), Qt::Key_Return);
+    }
+
+    // Every name of the list shows whole ("Acoustic Guitar (nylon)", not cut).
+    void listDialogShowsWholeNames()
+    {
+        Click(tw_->CellAt(COL_INSTRUMENT, 1));
+        QStringList cut;
+        {
+            TTestDialogs d;
+            d.ExpectDialog("LIST_DIALOG", [&](TDialog& dlg) {
+                auto* view = qobject_cast<QAbstractItemView*>(dlg.ChildWithId(IDC_LISTBOX)->Widget());
+                const QFontMetrics fm(view->font());
+                for (int i = 0; i < view->model()->rowCount(); ++i) {
+                    const QModelIndex item = view->model()->index(i, 0);
+                    const QString text = item.data().toString();
+                    // Wide enough for its text, and inside the list's visible width.
+                    if (view->visualRect(item).width() < fm.horizontalAdvance(text) ||
+                        fm.horizontalAdvance(text) > view->viewport()->width())
+                        cut << text;
+                }
+                return IDCANCEL;
+            });
+            DoubleClick(tw_->OpenEdit());
+        }
+        Settle();
+        QCOMPARE(cut, QStringList());
+        QTest::keyClick(tw_->OpenEdit()->Widget(), Qt::Key_Return);
+    }
+
+    // A track the file gave no instrument name shows the General MIDI name of its program.
+    void instrumentColumnNamesTheProgram()
+    {
+        QCOMPARE(CellText(tw_, COL_INSTRUMENT, 0), std::string("Vibraphone"));  // program 11
+        QCOMPARE(CellText(tw_, COL_INSTRUMENT, 1), std::string("Marimba"));     // program 12
+        QVERIFY(EditCell(tw_, COL_PROGRAM, 1, "24"));
+        QCOMPARE(CellText(tw_, COL_INSTRUMENT, 1), std::string("Acoustic Guitar (nylon)"));
+        // A name of its own wins; the name shown is not written into the song.
+        // General MIDI's channel 10 is percussion, whatever the program.
+        QVERIFY(EditCell(tw_, COL_CHANNEL, 3, "10"));
+        QCOMPARE(CellText(tw_, COL_INSTRUMENT, 3), std::string("Percussion"));
+        QVERIFY(EditCell(tw_, COL_INSTRUMENT, 2, "Lead"));
+        QCOMPARE(CellText(tw_, COL_INSTRUMENT, 2), std::string("Lead"));
+        QCOMPARE(std::string(s_->GetTrack(0)->GetInstrument()), std::string());
     }
 
     void listDialogCancelKeepsTheFieldAndOkWithoutSelectionAsks()

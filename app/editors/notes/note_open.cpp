@@ -2,6 +2,8 @@
 // User-interface thread.
 #include "editors/notes/note_open.h"
 
+#include <string>
+
 #include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
 #include "frame/seq.h"
@@ -73,5 +75,13 @@ void TSeqWindow::CmdDisplayNotes()
         if (c < '0' || c > '9') return;
     int track = 0;
     for (char c : answer) track = track * 10 + (c - '0');
+    if (track >= spSong->GetTracksNum()) {
+        // Say it: nothing opening at all reads as if the command had not been understood.
+        const int n = spSong->GetTracksNum();
+        const std::string tracks = n == 0 ? "no tracks" : n == 1 ? "only track 0" : "tracks 0 to " + std::to_string(n - 1);
+        ShowMessageBox(this, "There is no track " + std::to_string(track) + ": the song has " + tracks + ".",
+                       "Display Notes", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     OpenNoteWindow(*this, track);
 }

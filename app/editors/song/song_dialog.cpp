@@ -18,6 +18,7 @@ const TMessageMap& TEditBox::MessageMap() const
 {
     static const TMessageMap map = TMessageMap(&TEdit::MessageMap())
                                        .Message(WM_CHAR, &TEditBox::WMChar)
+                                       .Message(WM_KEYDOWN, &TEditBox::WMKeyDown)
                                        .Message(WM_KILLFOCUS, &TEditBox::WMKillFocus);
     return map;
 }
@@ -25,10 +26,18 @@ const TMessageMap& TEditBox::MessageMap() const
 void TEditBox::WMChar(TMessage& m)
 {
     if (m.WParam == VK_RETURN) {
+        // The value is taken and the caret stays where it was: the next key edits the field
+        // again (a Space typed after Return must not reach the main window as Play).
         Parent->Update();
-        Parent->CloseButton->SetFocus();
         return;
     }
+    DefWndProc(m);
+}
+
+void TEditBox::WMKeyDown(TMessage& m)
+{
+    // Escape drops what was typed and not yet taken; the dialog then closes as by CLOSE.
+    if (m.WParam == VK_ESCAPE) Parent->ShowSong();
     DefWndProc(m);
 }
 

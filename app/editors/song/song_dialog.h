@@ -14,12 +14,14 @@ class TSeqWindow;
 class TSong;
 class TSongDialog;
 
-/// An edit field of the dialog: Enter commits and moves to CLOSE, losing the focus commits.
+/// An edit field of the dialog: Enter commits and keeps the caret in the field, losing the
+/// focus commits, Escape drops what was typed and closes the dialog.
 class TEditBox : public TEdit {
 public:
     TEditBox(TSongDialog* parent, int id, int limit);
     const TMessageMap& MessageMap() const override;
     void WMChar(TMessage& m);
+    void WMKeyDown(TMessage& m);
     void WMKillFocus(TMessage& m);
     TSongDialog* Parent;
 };

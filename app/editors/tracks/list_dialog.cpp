@@ -12,6 +12,7 @@ TListDialog::TListDialog(TTrackWindow* parent, const std::string& templateName)
     : TDialog(parent, templateName), Parent(parent)
 {
     ListBox = new TListBoxControl(this, IDC_LISTBOX);
+    ListBox->SetWholeLines(true);
     CancelButton = new TButton(this, IDC_LIST_CANCEL);
     OKButton = new TButton(this, IDC_LIST_OK);
 }
@@ -36,10 +37,26 @@ void TListDialog::SetupWindow()
         return;
     }
     for (const std::string& n : names) ListBox->AddString(n.c_str());
+    FitNames();
     TSong* s = Parent->Song();
     const TEditTrack* e = Parent->OpenEdit();
     const TTrack* t = s && e ? s->GetTrack(e->MyYNumber) : nullptr;
     if (t) ListBox->SetSelIndex(t->GetProgram());
+}
+
+void TListDialog::FitNames()
+{
+    // The dialog grows to the right until the longest name shows whole; the buttons move along.
+    const TRect list = ListBox->GetWindowRect();
+    const int grow = ListBox->WidthForLines() - list.w;
+    if (grow <= 0) return;
+    ListBox->MoveWindow(list.x, list.y, list.w + grow, list.h);
+    for (TButton* b : {OKButton, CancelButton}) {
+        const TRect r = b->GetWindowRect();
+        b->MoveWindow(r.x + grow, r.y, r.w, r.h);
+    }
+    // The size the template gave (the widgets are not laid out yet while the dialog is set up).
+    MoveWindow(Attr.X, Attr.Y, Attr.W + grow, Attr.H);
 }
 
 void TListDialog::Ok(TMessage&) { HandleOK(); }

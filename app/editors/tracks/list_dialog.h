@@ -2,6 +2,7 @@
 // TListDialog "LIST_DIALOG": the 128 instrument names of the list file, for the instrument or
 // program field open in the track window. OK (or a double click) puts the chosen program and
 // name into the field and the track and commits the field; Cancel leaves the field open.
+// Return picks the selected name as OK does (OK is the default button), Escape cancels.
 // Runs modally. User-interface thread.
 #include "ui/button.h"
 #include "ui/dialog.h"
@@ -30,5 +31,7 @@ public:
     TButton* OKButton;
 
 private:
+    /// Widens the list, and the dialog with it, so that every name shows whole.
+    void FitNames();
     bool hasNames_ = false;
 };

@@ -83,7 +83,7 @@ void TTrackWindow::ShowChannel(int ch)
     for (int i = 0; i < nTracks && i < s->GetTracksNum(); ++i) {
         const TTrack* t = s->GetTrack(i);
         if (t->GetChannel() != ch) continue;
-        Cell[COL_INSTRUMENT][i]->SetText(t->GetInstrument());
+        Cell[COL_INSTRUMENT][i]->SetText(InstrumentText(*t));
         Cell[COL_PROGRAM][i]->SetText(Number(t->GetProgram()));
     }
 }
@@ -157,7 +157,7 @@ void TTrackWindow::CommitChannel(TEditTrack& e, const std::string& text)
         t->SetProgram(program);
     }
     Cell[COL_PROGRAM][e.MyYNumber]->SetText(Number(t->GetProgram()));
-    Cell[COL_INSTRUMENT][e.MyYNumber]->SetText(t->GetInstrument());
+    Cell[COL_INSTRUMENT][e.MyYNumber]->SetText(InstrumentText(*t));
 }
 
 void TTrackWindow::CommitTranspose(TEditTrack& e, const std::string& text)

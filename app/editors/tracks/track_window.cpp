@@ -6,6 +6,8 @@
 
 #include "app.h"
 #include "editors/notes/note_open.h"
+#include "editors/tracks/instrument_list.h"
+#include "frame/paths.h"
 #include "frame/seq.h"
 #include "ui/scroller.h"
 
@@ -131,11 +133,30 @@ void TTrackWindow::FillRow(int r)
     if (!t || !Cell[0][r]) return;
     Cell[COL_NUMBER][r]->SetText(Number(r));
     Cell[COL_NAME][r]->SetText(t->GetName());
-    Cell[COL_INSTRUMENT][r]->SetText(t->GetInstrument());
+    Cell[COL_INSTRUMENT][r]->SetText(InstrumentText(*t));
     Cell[COL_PROGRAM][r]->SetText(Number(t->GetProgram()));
     Cell[COL_CHANNEL][r]->SetText(Number(t->GetChannel()));
     Cell[COL_BARS][r]->SetText(Number(static_cast<long>(t->GetBarsNum())));
     Cell[COL_TRANSPOSE][r]->SetText(Number(t->GetTranspose()));
+}
+
+namespace {
+constexpr int kPercussionChannel = 10;
+}  // namespace
+
+std::string TTrackWindow::InstrumentText(const TTrack& t)
+{
+    const std::string name = t.GetInstrument();
+    if (!name.empty()) return name;
+    // General MIDI plays channel 10 as percussion, whatever its program.
+    if (t.GetChannel() == kPercussionChannel) return "Percussion";
+    if (!programNamesRead_) {
+        programNamesRead_ = true;
+        programNames_ = ReadInstrumentList(FindInstrumentList(Parent->WorkingDir));
+    }
+    const int p = t.GetProgram();
+    if (p < 0 || p >= static_cast<int>(programNames_.size())) return name;
+    return InstrumentName(programNames_[static_cast<size_t>(p)]);
 }
 
 void TTrackWindow::FillBoxes()

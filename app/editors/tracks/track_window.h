@@ -7,6 +7,7 @@
 // window. The main window forwards PM_CHANGETRACK and PM_CHANGEBARS to it.
 // User-interface thread.
 #include <string>
+#include <vector>
 
 #include "editors/tracks/track_layout.h"
 #include "songcore/song.h"
@@ -131,6 +132,10 @@ private:
     /// Commits the open field, with the list's choice when there is one: the history's step
     /// is opened before anything of the song changes.
     void Commit(const TListChoice* choice);
+    /// What the instrument column shows for t: its instrument name, or, when the file gave
+    /// none, the General MIDI name of its program from the instrument list ("Percussion" on
+    /// channel 10).
+    std::string InstrumentText(const TTrack& t);
     void CommitName(TEditTrack& e, const std::string& text);
     void CommitInstrument(TEditTrack& e, const std::string& text);
     void CommitProgram(TEditTrack& e, const std::string& text);
@@ -143,4 +148,6 @@ private:
     TTrackCell* Cell[tracks::COL_COUNT][kMaxRows] = {};
     TCheckBoxTrack* CheckBox[tracks::BOX_COUNT][kMaxRows] = {};
     bool updating_ = false;
+    std::vector<std::string> programNames_;  ///< the instrument list, read when first needed
+    bool programNamesRead_ = false;
 };

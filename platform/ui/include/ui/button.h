@@ -17,6 +17,9 @@ public:
     virtual void DrawButton(TDC& dc, bool down);
     /// Redraws now.
     void Redraw();
+    /// Presses the button as a click does (its command reaches the parent); false when it is
+    /// not on screen or is disabled.
+    bool Click();
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;

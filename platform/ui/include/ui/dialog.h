@@ -5,11 +5,16 @@
 // A dialog with the "child" style is a captioned frame in the main window; otherwise it is a
 // popup window of its own. Execute runs it modally through the dialog provider; Create shows it
 // modelessly. Commands IDOK and IDCANCEL (buttons 1 and 2, Enter on the default button,
-// Escape, the close box) call Ok and Cancel. User-interface thread.
+// Escape, the close box) call Ok and Cancel. The keyboard works the same in every dialog,
+// popup or child: Return that no control of the dialog takes presses the push button that has
+// the focus, else the default button, else sends IDOK; Escape sends IDCANCEL.
+// User-interface thread.
 #include <string>
 
 #include "ui/templates.h"
 #include "ui/window.h"
+
+class TButton;
 
 class ZUI_API TDialog : public TWindow {
 public:
@@ -35,6 +40,9 @@ public:
     virtual void Ok(TMessage& m);
     /// IDCANCEL: ends with IDCANCEL.
     virtual void Cancel(TMessage& m);
+    /// The button Return presses now: the push button with the focus, else the default
+    /// button (null when there is none on screen).
+    TButton* ReturnButton() const;
 
     const TMessageMap& MessageMap() const override;
     std::string GetClassName() const override;
@@ -53,6 +61,8 @@ protected:
 
 private:
     void BindControls();
+    // Return and Escape that reached the dialog itself: true when taken.
+    bool DialogKey(int key);
 
     std::string name_;
     const TDialogTemplate* template_ = nullptr;

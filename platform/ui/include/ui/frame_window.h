@@ -3,6 +3,8 @@
 // captioned child windows are frames (a multiple-document area). Menu items and the
 // application's accelerators send their command ids to its message map.
 // User-interface thread.
+#include <functional>
+
 #include "ui/menu.h"
 #include "ui/window.h"
 
@@ -21,6 +23,11 @@ public:
     /// Sends command id as a menu item or accelerator does.
     void DispatchCommand(int id);
 
+    /// Calls `action` each time the message loop (a modal one too) has handled what was
+    /// pending and is about to wait, while the window is on screen: the place to bring what
+    /// shows a state up to date (a caption). Call once created; a later call replaces it.
+    void SetIdleAction(std::function<void()> action);
+
     QMdiArea* MdiArea() const override;
     QWidget* ChildContainer() const override;
     /// The frame window whose menu tree holds `o`, or null (library use).
@@ -34,5 +41,7 @@ protected:
 private:
     void InstallMenuAndAccelerators();
     std::string menuName_;
+    std::function<void()> idle_;
+    bool idleConnected_ = false;
     TMenu menu_;
 };

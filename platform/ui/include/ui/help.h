@@ -1,6 +1,6 @@
 #pragma once
 // The help viewer: opens a help file of ours (an HTML document; "index" is its table of
-// contents) in a window of its own. A missing or unreadable file is reported in a message box.
+// contents) in a window of its own, which Escape closes. A missing or unreadable file is reported in a message box.
 // User-interface thread.
 #include <string>
 

@@ -17,6 +17,13 @@ public:
     int GetSelIndex() const;  ///< −1 when nothing is selected
     void SetSelIndex(int index);
     std::string GetSelString() const;  ///< "" when nothing is selected
+    /// Every line measured for itself (before creation): no line is cut, a line wider than
+    /// the box scrolls sideways. Off by default: long listings then lay out at once, every
+    /// line as wide as the first.
+    void SetWholeLines(bool whole) { wholeLines_ = whole; }
+    /// The width, in pixels, that shows its longest line whole beside the vertical scroll bar
+    /// (0 before it is created).
+    int WidthForLines() const;
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
@@ -24,4 +31,5 @@ protected:
 private:
     std::vector<std::string> pending_;  // lines added before the control was created
     int pendingSel_ = -1;
+    bool wholeLines_ = false;
 };

@@ -4,6 +4,7 @@
 // script and reports dialogs it did not expect. The platform core's MessageBox hook is routed
 // here by the application. User-interface thread.
 #include <string>
+#include <vector>
 
 #include "ui/export.h"
 
@@ -22,6 +23,9 @@ struct TInputRequest {
 struct TFileRequest {
     bool save = false;
     std::string fileName;  ///< in: a name or a pattern such as "*.MID"; out: the chosen path
+    /// The filters offered, first chosen, each "Name (patterns)" as "MIDI files (*.mid *.midi)";
+    /// none: the pattern of fileName (when it is one) is the filter.
+    std::vector<std::string> filters;
 };
 
 class ZUI_API TDialogProvider {
@@ -55,7 +59,8 @@ public:
 /// character buffer does: at most bufferSize − 1 characters can be typed. True on OK.
 ZUI_API bool InputDialog(TWindow* owner, const std::string& caption, const std::string& prompt, std::string& text,
                          int bufferSize);
-/// The file dialog through the provider; edits fileName in place. True on OK.
-ZUI_API bool FileDialog(TWindow* owner, bool save, std::string& fileName);
+/// The file dialog through the provider, offering `filters` (see TFileRequest); edits fileName
+/// in place. True on OK.
+ZUI_API bool FileDialog(TWindow* owner, bool save, std::string& fileName, const std::vector<std::string>& filters = {});
 /// A message box through the provider.
 ZUI_API int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned flags);

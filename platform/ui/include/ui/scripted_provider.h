@@ -34,6 +34,8 @@ public:
     /// One line per dialog shown: "message <caption>: <text> [flags]", "input <caption>: <prompt> [<initial>]",
     /// "file open|save <name>", "dialog <template>".
     const std::vector<std::string>& Log() const { return log_; }
+    /// The last file dialog asked for, as it was asked (its filters, its name).
+    const TFileRequest& LastFileRequest() const { return lastFile_; }
 
     int RunModal(TDialog& dialog) override;
     int MessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned flags) override;
@@ -54,5 +56,6 @@ private:
     FailureHandler onFailure_;
     std::deque<Step> steps_;
     std::vector<std::string> log_;
+    TFileRequest lastFile_;
     TDialogProvider* previous_;
 };
