@@ -37,6 +37,7 @@ int CliReadSong(const std::string& path, TSong& song, TListBox* list)
     case TMidiFileIO::kCannotOpen: CliError(path + ": " + OpenProblem(path)); break;
     case TMidiFileIO::kNoHeader: CliError(path + ": not a MIDI file (no MThd header)"); break;
     case TMidiFileIO::kNotFormat1: CliError(path + ": not a format 1 MIDI file"); break;
+    case TMidiFileIO::kTooLong: CliError(path + ": " + TMidiFileIO::kTooLongText + "; not read"); break;
     default: CliError(path + ": cannot be read (code " + std::to_string(code) + ")"); break;
     }
     return code;

@@ -20,8 +20,12 @@ constexpr int kAnswerBuffer = 4;
 
 void ShowErrorCode(TWindow* owner, int code, const char* caption)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "ERROR CODE #%d", code);
+    char text[256];
+    if (code == TMidiFileIO::kTooLong)
+        std::snprintf(text, sizeof text, "ERROR CODE #%d\n\nThe file is %s; it was not opened.", code,
+                      TMidiFileIO::kTooLongText);
+    else
+        std::snprintf(text, sizeof text, "ERROR CODE #%d", code);
     ShowMessageBox(owner, text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
