@@ -52,12 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFuzzIO io(&song);
     TCheckingList list;
     const int code = io.ReadStream(stream, &list);
-    if (code != 0 && code != 1 && code != 2)
+    if (code != TMidiFileIO::kOk && code != TMidiFileIO::kNoHeader && code != TMidiFileIO::kNotFormat1 &&
+        code != TMidiFileIO::kTooLong)
         std::abort();
-    if (code == 0) {
+    if (code == TMidiFileIO::kOk || code == TMidiFileIO::kTooLong) {
         const std::string problems = ModelProblems(song);
         if (!problems.empty()) {
             std::fprintf(stderr, "model problems: %s\n", problems.c_str());
+            std::abort();
+        }
+    }
+    if (code == TMidiFileIO::kOk) {
+        // A song that is read holds its length in its ticks: bars times the bar length.
+        const std::int64_t bar = song.BarLength();
+        bool sound = song.GetLength() == std::int64_t(song.GetBarsNum()) * bar;
+        for (int i = 0; i < song.GetTracksNum(); ++i)
+            sound = sound && song.GetTrack(i)->TrackLength() == std::int64_t(song.GetTrack(i)->GetBarsNum()) * bar;
+        if (!sound) {
+            std::fprintf(stderr, "length does not fit: %d bars of %lld ticks\n", song.GetBarsNum(),
+                         static_cast<long long>(bar));
             std::abort();
         }
     }

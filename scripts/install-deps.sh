@@ -7,6 +7,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # JACK 2's development files, named: libfluidsynth-dev needs some libjack development package,
+  # and left to choose, apt may take JACK 1's libjack-dev, which removes jackd2 (the JACK tests
+  # need its jackd).
+  libjack-jackd2-dev
   librtmidi-dev libfluidsynth-dev timgm6mb-soundfont
   libfluidsynth3  # loaded by the program with dlopen when it plays: no link pulls it in
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,14 +1,13 @@
 // --devices, and the checking of the device selections the other modes are given.
 #include "cli/cli_devices.h"
 
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "cli/cli_io.h"
 #include "frame/device_menu.h"
+#include "frame/device_problems.h"
 #include "mm/devices.h"
 #include "newres.h"
 
@@ -26,36 +25,6 @@ TDeviceMenuModel Menu()
     std::string mapper;
     const bool hasMapper = devices.OutputName(mm::kMidiMapper, mapper);
     return BuildDeviceMenu(inputs, hasMapper ? &mapper : nullptr, outputs);
-}
-
-// Why no device at all was found, and what to do: one line. The built-in synth needs a
-// SoundFont (looked for as the synth does) and an audio output or ZELMORA_AUDIO_WAV; the other
-// devices are the ports of the ALSA sequencer (/dev/snd/seq) or of a running JACK server.
-std::string NoDevicesLine()
-{
-    std::string why;
-    const char* font = std::getenv("ZELMORA_SOUNDFONT");
-    bool hasFont = font && *font && ::access(font, R_OK) == 0;
-    if (!font || !*font)
-        for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
-            hasFont = hasFont || ::access(p, R_OK) == 0;
-    if (!hasFont)
-        why = "the built-in synth has no SoundFont";
-    else if (const char* wav = std::getenv("ZELMORA_AUDIO_WAV"); wav && *wav)
-        why = "the built-in synth cannot write its WAV file";
-    else
-        why = "the built-in synth found no audio output";
-    if (const std::string ports = mm::MidiPortsProblem(); !ports.empty()) {
-        why += ", and " + ports;
-    } else {
-        why += ::access("/dev/snd/seq", F_OK) == 0 ? ", the ALSA sequencer has no ports" : ", there is no ALSA sequencer";
-        why += ", and no JACK server is running";
-    }
-    std::string todo = "start a JACK server (for example 'jackd -d dummy &') or set ZELMORA_AUDIO_WAV=FILE.wav "
-                       "to hear the built-in synth in a file";
-    if (!hasFont)
-        todo = "install a SoundFont (Debian package timgm6mb-soundfont) or set ZELMORA_SOUNDFONT, then " + todo;
-    return "no MIDI devices found: " + why + "; " + todo;
 }
 
 bool HasItem(const std::vector<TDeviceItem>& items, int id)
@@ -102,7 +71,7 @@ int CliDevices(const TCliArgs&)
         std::printf("input %d %s\n", int(DeviceChoiceOf(it.id)->value), it.name.c_str());
     // An empty list is an answer too, but a new user needs to hear why and what to do.
     if (m.output.empty() && m.input.empty())
-        CliError(NoDevicesLine());
+        CliError("no MIDI devices found: " + NoDevicesReason());
     return CliFinishOutput();
 }
 

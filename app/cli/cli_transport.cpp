@@ -12,6 +12,7 @@
 #include "app.h"
 #include "cli/cli_devices.h"
 #include "cli/cli_io.h"
+#include "frame/device_problems.h"
 #include "frame/position.h"
 #include "mm/devices.h"
 #include "songcore/songcore.h"
@@ -62,11 +63,7 @@ bool TCliTransport::Start(TSong& song, bool outputRequired)
     outputRequired_ = outputRequired;
     song.SetUpPlay(out_);
     if (song.GetOutputError() != 0 && outputRequired) {
-        const std::string name = CliOutputName(out_);
-        const std::string problem = mm::Devices().OutputProblem(int(out_) - 1);
-        CliError("output " + std::to_string(out_) + (name.empty() ? "" : " (" + name + ")") +
-                 " does not open (error " + std::to_string(song.GetOutputError()) + ")" +
-                 (problem.empty() ? "" : ": " + problem));
+        CliError(OutputDoesNotOpen(out_, song.GetOutputError()));
         song.Stop();
         song.CloseDevices();
         failed_ = true;

@@ -3,6 +3,7 @@
 // the engine's state is read when a message is handled, which may be after it was posted.
 #include "editors/history/song_edit.h"
 #include "editors/notes/note_open.h"
+#include "frame/device_problems.h"
 #include "frame/engine_link.h"
 #include "frame/position.h"
 #include "frame/seq.h"
@@ -55,7 +56,8 @@ void TSeqWindow::PMStart(TMessage& m)
         // here, with nothing stored, its input closed and its window gone.
         const bool recording = e.IsRecording(*spSong) && !e.IsPlaying(*spSong);
         if (recording) EndUnstartedRecording();
-        const std::string text = std::string(kNoOutputText) + (recording ? " Nothing was recorded." : "");
+        const std::string text = std::string(kNoOutputText) + (recording ? " Nothing was recorded." : "") +
+                                 "\n\nWhy: " + NoDevicesReason() + ".";
         ShowMessageBox(this, text, kNoDeviceCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -64,6 +66,16 @@ void TSeqWindow::PMStart(TMessage& m)
     if (e.IsPlaying(*spSong)) return;
     SettleNoteWindows(*this);
     e.SetUpPlay(*spSong, wDeviceOut);
+    if (const int error = spSong->GetOutputError()) {
+        // The output did not open (the built-in synth without its library, a port that went
+        // away): nothing would sound, so nothing plays, and the box says why as the command
+        // line does.
+        e.Stop(*spSong);
+        spSong->CloseDevices();
+        const std::string text = "The song cannot be played: " + OutputDoesNotOpen(wDeviceOut, error) + ".";
+        ShowMessageBox(this, text.c_str(), kNoDeviceCaption, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     SetSongRange();
     const TBarBeat p = Position(*spSong, m.LParam);
     lastTimeBar_ = p.bar;

@@ -19,6 +19,12 @@ public:
     static constexpr int kOk = 0;
     static constexpr int kNoHeader = 1;
     static constexpr int kNotFormat1 = 2;
+    /// ReadFile: an event or the end of a track lies where the song's last bar would end past
+    /// kNeverTicks (its length would not fit the song's 32-bit ticks); the file is refused.
+    static constexpr int kTooLong = 3;
+    /// Why a file was refused with kTooLong, as the command line and File Open say it.
+    static constexpr const char* kTooLongText = "too long: its events reach past the last whole bar before tick "
+                                                "2147483647, the longest song the program can hold";
     static constexpr int kCannotOpen = 8;
     /// SaveFile: not every byte reached the file (the old file is left as it was).
     static constexpr int kWriteFailed = 9;
@@ -40,7 +46,8 @@ public:
     // Reading.
 
     /// Reads a format 1 file into Song() (new and empty), listing what it reads into list.
-    /// Returns 0, 8 (cannot open), 1 (no header id) or 2 (format not 1). hwnd is not used.
+    /// Returns 0, 8 (cannot open), 1 (no header id), 2 (format not 1) or 3 (too long: the
+    /// tracks read so far stay in the song, which the caller gives up). hwnd is not used.
     int ReadFile(const char* fpFileName, HWND hwnd, TListBox* ListBox);
     /// ReadFile on a stream already open for reading at its start (a file or a memory
     /// stream); the stream is closed before the return. 8 when it is not a regular file.

@@ -40,6 +40,20 @@ void ListEvent(TReadState& s, TListingKind kind, long delta, int status = 0, int
     Add(s, line.Dec(delta).Text(" TRACK TOO LONG-REST IGNORED"));
 }
 
+// An event at or past the tick limit: the song could not hold the file's length. Out of line,
+// like CutTrack.
+[[gnu::cold, gnu::noinline]] void RefuseTooLong(TReadState& s)
+{
+    s.TooLong = true;
+    s.EndOfTrack = true;
+    TListLine line;
+    Add(s, line.Text("SONG TOO LONG: EVENT AT TICK ")
+               .Dec(long(s.ChunkTime))
+               .Text(" IN A BAR THAT ENDS PAST TICK ")
+               .Dec(long(kNeverTicks))
+               .Text("-FILE NOT READ"));
+}
+
 } // namespace
 
 void ListEvent(TReadState& s, const TListingEvent& e)
@@ -71,6 +85,10 @@ void TMidiFileIO::ReadEvents(TReadState& s)
             return;
         }
         s.ChunkTime += s.nDelta;
+        if (!s.Dry && s.ChunkTime >= s.TickLimit) {
+            RefuseTooLong(s);
+            return;
+        }
         const int c = GetByte(InFile);
         if (c == EOF)
             return;

@@ -105,6 +105,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
 
     s.Budget = BudgetFloor + InSize;
     s.BarLength = song->BarLength();
+    s.TickLimit = std::int64_t(kNeverTicks / s.BarLength) * s.BarLength;
     ReadChunks(s, chunks);
     if (s.tpCurrent)
         EndTrack(s, false); // the last track keeps its empty bars
@@ -113,7 +114,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     std::fclose(InFile);
     InFile = nullptr;
     song->SetLength();
-    return kOk;
+    return s.TooLong ? kTooLong : kOk;
 }
 
 void TMidiFileIO::ApplyDivision(int division, TListBox* list)
@@ -179,6 +180,8 @@ void TMidiFileIO::ReadChunks(TReadState& s, int chunks)
         if (!s.Dry)
             BeginTrack(s);
         ReadEvents(s);
+        if (s.TooLong)
+            return;
         if (s.ChunkEnd >= 0 && InPos != s.ChunkEnd)
             SeekIn(s.ChunkEnd);
     }

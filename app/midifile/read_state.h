@@ -27,6 +27,7 @@ struct TReadState {
     bool FirstEvent = false;      ///< no channel message read yet in this chunk
     bool EndOfTrack = false;
     bool TrackCut = false;        ///< the model budget ran out: the rest of the chunk is not built
+    bool TooLong = false;         ///< an event lies at or past TickLimit: the file is refused
     int nTrk = 0;                 ///< chunks read so far (MTrk or not)
     long nDelta = 0;              ///< delta time of the current event
     std::int64_t ChunkTime = 0;   ///< absolute tick of the current event in its chunk
@@ -39,6 +40,9 @@ struct TReadState {
     std::int64_t Budget = 0;
     /// The song's bar length, fixed for the pass that builds (the meter is the final one).
     Ticks BarLength = 0;
+    /// The first tick of the first bar that would end past kNeverTicks: a song's length (bars
+    /// times the bar length) must fit its 32-bit ticks, so no event may lie at or after it.
+    std::int64_t TickLimit = 0;
     /// The bar Charge last met: its number and its ticks [BarFrom, BarTo). Most events fall in
     /// the bar of the event before, which then costs no division. It depends on the ticks
     /// alone (the bar length is fixed for the pass), so every track may use it.

@@ -1,5 +1,6 @@
 #include "ui/static.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 TStatic::TStatic(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, int limit)
@@ -35,7 +36,24 @@ void TStatic::ApplyText(const std::string& text)
     std::string t = text;
     if (limit_ > 0 && static_cast<int>(t.size()) > limit_) t.resize(static_cast<size_t>(limit_));
     text_ = t;
-    if (auto* l = static_cast<QLabel*>(Widget())) l->setText(QString::fromStdString(t));
+    if (auto* l = static_cast<QLabel*>(Widget())) {
+        l->setText(QString::fromStdString(t));
+        if (fit_) FitText(l);
+    }
+}
+
+void TStatic::FitText(QLabel* label)
+{
+    constexpr qreal kSmallestPoints = 5;
+    label->ensurePolished(); // the style sheet's border and padding take their room first
+    QFont font = label->parentWidget() ? label->parentWidget()->font() : label->font();
+    const int room = label->contentsRect().width();
+    for (qreal points = font.pointSizeF();
+         points > kSmallestPoints && QFontMetrics(font).horizontalAdvance(label->text()) > room;) {
+        points -= 0.5;
+        font.setPointSizeF(points);
+    }
+    label->setFont(font);
 }
 
 std::string TStatic::ReadText() const { return text_; }

@@ -5,6 +5,7 @@
 
 #include "app_test_support.h"
 #include "frame/device_menu.h"
+#include "frame/device_problems.h"
 #include "frame/tape.h"
 #include "mm/devices.h"
 #include "mm/test_devices.h"
@@ -127,10 +128,11 @@ private slots:
         MakeSong(*w_, 96, 4, 2);
         w_->EnableAllMenu();
         TTestDialogs dialogs;
+        // Then why, as zelmora --devices says it (app_synth_tests checks the reasons).
         dialogs.ExpectMessageBox(
             "No MIDI output was found, so the song cannot be played. The built-in synth needs a SoundFont and "
             "an audio output: start a sound server or a JACK server, or set ZELMORA_AUDIO_WAV to play into a "
-            "file, then start Zelmora again.",
+            "file, then start Zelmora again.\n\nWhy: " + NoDevicesReason() + ".",
             IDOK, "Zelmora");
         ClickTape(*w_, IDC_TAPE_PLAY);
         QVERIFY(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 10000));

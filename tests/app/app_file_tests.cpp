@@ -200,6 +200,30 @@ private slots:
         QVERIFY(!w_->Song());
     }
 
+    void openOfASongLongerThanTheTicksHoldIsRefused()
+    {
+        // One note, then eight empty text events of the largest delta: the last one stands on
+        // tick 2^31 - 1, in a bar (division 30000, 90000 ticks) that would end past it.
+        const std::string longFile = TempPath("long.mid");
+        {
+            std::string bytes("MThd\0\0\0\6\0\1\0\1\x75\x30MTrk\0\0\0\x44", 22);
+            bytes += std::string("\0\x90\x3c\x64\x07\x80\x3c\x40", 8);
+            for (int i = 0; i < 8; ++i)
+                bytes += std::string("\xff\xff\xff\x7f\xff\x01\0", 7);
+            bytes += std::string("\0\xff\x2f\0", 4);
+            std::ofstream(longFile, std::ios::binary) << bytes;
+        }
+        TTestDialogs d;
+        d.ExpectFile(false, longFile)
+            .ExpectMessageBox("ERROR CODE #3\n" + longFile +
+                                  ": too long: its events reach past the last whole bar before "
+                                  "tick 2147483647, the longest song the program can hold; not read",
+                              IDOK, "ERORR READING FILE");
+        w_->DispatchCommand(CM_FILEOPEN);
+        QVERIFY(!w_->Song());
+        QVERIFY(NoSongMenus(*w_));
+    }
+
     void saveOfANewSongAsksForANameThenSavesWithout()
     {
         NewSong();

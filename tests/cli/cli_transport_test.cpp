@@ -18,6 +18,7 @@
 #include "read_harness.h"
 #include "run_program.h"
 #include "smf_bytes.h"
+#include "../ci_skip.h"
 
 using namespace smf;
 
@@ -257,7 +258,7 @@ TEST(CommandLine, RenderToAWavWithSound)
     const char* font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     struct stat st;
     if (::stat(font, &st) != 0)
-        GTEST_SKIP() << font << " is missing (Debian package timgm6mb-soundfont; scripts/install-deps.sh installs it)";
+        SKIP_OR_FAIL_IN_CI(font << " is missing (Debian package timgm6mb-soundfont; scripts/install-deps.sh installs it)");
     const std::string song = FileWith(Song(Note(0, 0, 60, 100, 384) + Note(0, 0, 67, 100, 384))), wav = TempPath("out.wav");
     const ProgramRun r = RunZelmora({"--render", song, wav}, {"ZELMORA_SOUNDFONT=" + std::string(font)});
     ASSERT_EQ(r.status, 0) << r.err;

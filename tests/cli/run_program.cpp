@@ -40,14 +40,16 @@ RunningProgram::RunningProgram(const std::vector<std::string>& args, const std::
     pid_ = ::fork();
     if (pid_ != 0)
         return;
-    // The child: its outputs to files, the settings given, no display, the program.
+    // The child: its outputs to files, the settings given, no display, the program. None of
+    // the variables that give a display is passed on (QT_QPA_PLATFORM=offscreen, a headless
+    // machine's usual setting, would give the window program one that never closes).
     const int out = ownOut_ ? ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
                             : ::open(outPath_.c_str(), O_WRONLY);
     const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "ZELMORA_MIDI_CAPTURE", "ZELMORA_MIDI_REPLAY",
-                             "ZELMORA_MIDI_LOOPBACK", "ZELMORA_AUDIO_WAV"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZELMORA_MIDI_CAPTURE",
+                             "ZELMORA_MIDI_REPLAY", "ZELMORA_MIDI_LOOPBACK", "ZELMORA_AUDIO_WAV"})
         ::unsetenv(name);
     for (const std::string& e : env)
         ::putenv(::strdup(e.c_str()));

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built zelmora program with arguments and extra environment settings, keeping its
-// standard output, standard error and exit status. No display is passed on.
+// standard output, standard error and exit status. No display is passed on (DISPLAY,
+// WAYLAND_DISPLAY and QT_QPA_PLATFORM are cleared; a test gives them back in env).
 #include <string>
 #include <sys/types.h>
 #include <vector>

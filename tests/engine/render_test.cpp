@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine_support.h"
+#include "../ci_skip.h"
 
 using etest::AddNote;
 
@@ -50,7 +51,7 @@ int Peak(const std::vector<std::int16_t>& s, int rate, double from, double to)
 TEST(Render, SoundWhereTheNotesAreAndSilenceElsewhere)
 {
     if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("ZELMORA_SOUNDFONT"))
-        GTEST_SKIP() << "no General MIDI SoundFont on this machine";
+        SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont on this machine");
     TSong song(0);
     song.SetMeterUp(4); // 120 beats a minute: a bar of 2 s
     TTrack* t = song.AppNewTrack();
@@ -130,7 +131,7 @@ TEST(Render, RefusesAMissingSoundFontAndAFileThatCannotBeMade)
     EXPECT_FALSE(Exists(path));
 
     if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("ZELMORA_SOUNDFONT"))
-        GTEST_SKIP() << "no General MIDI SoundFont on this machine";
+        SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont on this machine");
     const std::string inMissingDir = "/nonexistent-zelmora-dir/song.wav";
     EXPECT_EQ(RenderSongToWav(song, inMissingDir.c_str()), kRenderNoFile);
     EXPECT_FALSE(song.IsPlaying());

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine_support.h"
+#include "../ci_skip.h"
 
 using etest::AddNote;
 
@@ -225,7 +226,7 @@ TEST(TempoRecord, TakeStampedThroughTheChanges)
 TEST(TempoRender, PlayLastsTheSongsDurationThroughItsChanges)
 {
     if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 && !std::getenv("ZELMORA_SOUNDFONT"))
-        GTEST_SKIP() << "no General MIDI SoundFont on this machine";
+        SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont on this machine");
     TSong song(0);
     song.SetMeterUp(4); // division 120, 120 beats a minute: 25 / 6 ms a tick
     TTrack* t = song.AppNewTrack();

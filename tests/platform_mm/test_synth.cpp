@@ -14,6 +14,7 @@
 #include "mm/offline_synth.h"
 #include "mm/wav_writer.h"
 #include "support.h"
+#include "../ci_skip.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST(Mapper, WavTargetsHeaderFollowsTheAudioSoAKilledRunLeavesAPlayableFile)
     test::TempPath wavPath(".wav");
     test::ScopedEnv target("ZELMORA_AUDIO_WAV", wavPath.str().c_str());
     auto devices = mm::MidiDevices::FromSystem();
-    if (!devices->HasMapper()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    if (!devices->HasMapper()) SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont installed");
     auto out = devices->OpenOutput(mm::kMidiMapper); // the WAV file is made when the synth opens
     ASSERT_NE(out, nullptr);
     // Without closing anything: wait until the header on disk tells of more than a second.
@@ -148,7 +149,7 @@ TEST(OfflineSynth, SoundWhereTheNoteIsSilenceElsewhere)
 {
     test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
     auto synth = mm::OfflineSynth::Create({}, 44100);
-    if (!synth) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    if (!synth) SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont installed");
     ASSERT_EQ(synth->SampleRate(), 44100);
 
     const auto before = Render(*synth, 0.2);
@@ -168,7 +169,7 @@ TEST(OfflineSynth, ResetSilencesAndClickIsAudible)
 {
     test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
     auto synth = mm::OfflineSynth::Create();
-    if (!synth) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    if (!synth) SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont installed");
     synth->ShortMsg(0x7F4090);
     Render(*synth, 0.1);
     synth->Reset();
@@ -248,7 +249,7 @@ TEST(Mapper, BuiltInSynthWritesItsAudioToTheWavTarget)
     test::TempPath wavPath(".wav");
     test::ScopedEnv target("ZELMORA_AUDIO_WAV", wavPath.str().c_str());
     auto devices = mm::MidiDevices::FromSystem();
-    if (!devices->HasMapper()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    if (!devices->HasMapper()) SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont installed");
     std::string name;
     ASSERT_TRUE(devices->OutputName(mm::kMidiMapper, name));
     EXPECT_FALSE(name.empty());

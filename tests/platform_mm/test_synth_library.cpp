@@ -12,6 +12,7 @@
 #include "mm/devices.h"
 #include "mm/offline_synth.h"
 #include "support.h"
+#include "../ci_skip.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(SynthLibrary, LoadedWhenTheFirstSynthIsMadeNotBefore)
 
     test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
     auto synth = mm::OfflineSynth::Create({}, 44100);
-    if (!synth) GTEST_SKIP() << "no General MIDI SoundFont installed";
+    if (!synth) SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont installed");
     EXPECT_TRUE(Mapped("libfluidsynth.so.3")) << "made a synth: FluidSynth is loaded";
     EXPECT_EQ(mm::SynthLibraryProblem(), "");
 

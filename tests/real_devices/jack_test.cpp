@@ -2,7 +2,8 @@
 // stopped by its process id). A song played by `zelmora --play` to the port of jack_midi_dump
 // arrives complete and in the order zelmora sends it (the same song played to "Capture" is the
 // reference); a take recorded by `zelmora --record` from jack_midiseq holds its notes, in turn
-// and a quarter of a second apart. Skipped, with the reason, only where jackd cannot start.
+// and a quarter of a second apart. Skipped, with the reason, only where jackd cannot start
+// (and then failed where CI=true is set).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../ci_skip.h"
 #include "child_process.h"
 
 namespace {
@@ -97,7 +99,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!jackd_) GTEST_SKIP() << problem_;
+        if (!jackd_) SKIP_OR_FAIL_IN_CI(problem_);
     }
 
     static inline Child* jackd_ = nullptr;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../ci_skip.h"
 #include "child_process.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool Measure(const std::string& wav, Level& level)
 TEST(SynthLevel, RealSongsPeakBetweenMinus6AndMinus1DbfsWithoutClipping)
 {
     if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0)
-        GTEST_SKIP() << "the SoundFont of timgm6mb-soundfont is not installed (scripts/install-deps.sh)";
+        SKIP_OR_FAIL_IN_CI("the SoundFont of timgm6mb-soundfont is not installed (scripts/install-deps.sh)");
     for (const char* name : {"music004.mid", "music005.mid"}) {
         const std::string song = std::string("/usr/share/planetblupi/music/") + name;
         if (::access(song.c_str(), R_OK) != 0)
@@ -82,7 +83,7 @@ TEST(SynthLevel, PlayToTheWavTargetEndedByASignalLeavesACompleteFile)
 {
     if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 ||
         ::access("/usr/share/planetblupi/music/music004.mid", R_OK) != 0)
-        GTEST_SKIP() << "needs timgm6mb-soundfont and planetblupi-music-midi (scripts/install-deps.sh)";
+        SKIP_OR_FAIL_IN_CI("needs timgm6mb-soundfont and planetblupi-music-midi (scripts/install-deps.sh)");
     for (int sig : {SIGTERM, SIGINT}) {
         const std::string wav = rdtest::TempPath("signal.wav");
         rdtest::Child play({ZELMORA_PROGRAM, "--play", "/usr/share/planetblupi/music/music004.mid", "--output", "0"},
@@ -116,7 +117,7 @@ TEST(SynthLevel, WindowProgramEndedByASignalClosesItsDevices)
 {
     if (::access("/usr/share/sounds/sf2/TimGM6mb.sf2", R_OK) != 0 ||
         ::access("/usr/share/planetblupi/music/music004.mid", R_OK) != 0)
-        GTEST_SKIP() << "needs timgm6mb-soundfont and planetblupi-music-midi (scripts/install-deps.sh)";
+        SKIP_OR_FAIL_IN_CI("needs timgm6mb-soundfont and planetblupi-music-midi (scripts/install-deps.sh)");
     for (int sig : {SIGTERM, SIGINT}) {
         const std::string wav = rdtest::TempPath("window-signal.wav"), config = rdtest::TempPath("config");
         const std::string old(100000, 'x');

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <fstream>
 
@@ -506,6 +507,34 @@ private slots:
         w_->PostMessage(PM_CHANGEBARS, 1, 0);
         Settle();
         QCOMPARE(CellText(tw_, COL_BARS, 1), std::string("5"));
+    }
+
+    void barsCellShowsALongCountWhole_data()
+    {
+        QTest::addColumn<int>("bars");
+        QTest::newRow("10000") << 10000;
+        QTest::newRow("99999") << 99999;
+        QTest::newRow("123456") << 123456;
+    }
+    void barsCellShowsALongCountWhole()
+    {
+        QFETCH(int, bars);
+        TTrack* t = s_->GetTrack(1);
+        t->InsertEmpty(nullptr, bars - t->GetBarsNum());
+        QCOMPARE(int(t->GetBarsNum()), bars);
+        w_->PostMessage(PM_CHANGEBARS, 1, 0);
+        Settle();
+        const std::string count = std::to_string(bars);
+        QCOMPARE(CellText(tw_, COL_BARS, 1), count);
+        // As drawn: the label's text, and room for it inside the cell's border.
+        auto* label = qobject_cast<QLabel*>(tw_->CellAt(COL_BARS, 1)->Widget());
+        QVERIFY(label);
+        QCOMPARE(label->text().toStdString(), count);
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(needed <= label->contentsRect().width(),
+                 (count + " needs " + std::to_string(needed) + " pixels, the cell has " +
+                  std::to_string(label->contentsRect().width()))
+                     .c_str());
     }
 
     void scrolledTableClicksTheRowUnderThePointer()

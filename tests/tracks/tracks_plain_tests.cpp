@@ -2,10 +2,12 @@
 // Tracks commands, without a display.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -66,6 +68,10 @@ TEST(TrackLayout, HeightGrowsWithTheTracksUpTo320)
     EXPECT_EQ(EditBufferSize(COL_INSTRUMENT), 52);
     EXPECT_EQ(EditBufferSize(COL_PROGRAM), 4);
     EXPECT_EQ(EditBufferSize(COL_TRANSPOSE), 4);
+    // What a cell shows: its edit buffer's characters; the bars column every digit of a count.
+    EXPECT_EQ(CellTextLimit(COL_NAME), 51);
+    EXPECT_EQ(CellTextLimit(COL_CHANNEL), 3);
+    EXPECT_EQ(CellTextLimit(COL_BARS), int(std::to_string(std::numeric_limits<std::int32_t>::max()).size()));
 }
 
 TEST(TrackCells, ProgramIsADataByte)

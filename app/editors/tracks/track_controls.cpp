@@ -6,11 +6,13 @@ using namespace tracks;
 
 TTrackCell::TTrackCell(TTrackWindow* parent, int column, int row, const std::string& text)
     : TStatic(parent, -1, text, ColumnLeft(column), RowTop(row), ColumnWidth(column), kRowHeight,
-              EditBufferSize(column) - 1),
+              CellTextLimit(column)),
       Parent(parent)
 {
     Attr.Style |= Style::Border;
     SetCentered(column != COL_NAME && column != COL_INSTRUMENT);
+    // A bar count of five digits or more is wider than the column: a smaller font shows it whole.
+    SetFitText(column == COL_BARS);
 }
 
 const TMessageMap& TTrackCell::MessageMap() const

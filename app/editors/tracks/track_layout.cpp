@@ -56,6 +56,8 @@ int RowAt(int y, int tracks)
 
 int EditBufferSize(int column) { return column == COL_NAME || column == COL_INSTRUMENT ? 52 : 4; }
 
+int CellTextLimit(int column) { return column == COL_BARS ? 10 : EditBufferSize(column) - 1; }
+
 int WindowHeight(int tracks) { return std::min(kRowHeight * tracks + kHeightExtra, kMaxHeight); }
 
 std::optional<int> ParseProgram(const std::string& text)

@@ -57,6 +57,9 @@ int ColumnAt(int x);
 int RowAt(int y, int tracks);
 /// The text buffer of an edit column, terminator included: 52 for name and instrument, else 4.
 int EditBufferSize(int column);
+/// The most characters a cell of the column shows: those of its edit buffer, and for the bars
+/// column (not edited) every digit of the largest bar count (10).
+int CellTextLimit(int column);
 /// The window's height for `tracks` rows: min(22 × tracks + 88, 320).
 int WindowHeight(int tracks);
 
