@@ -412,7 +412,8 @@ private slots:
         QCOMPARE(head, std::string("MThd"));
         {
             TTestDialogs d;
-            d.ExpectFile(true, dir + "/folder").ExpectMessageBox("ERROR CODE #8", IDOK, "ERORR SAVING FILE");
+            d.ExpectFile(true, dir + "/folder").ExpectMessageBox("ERROR CODE #8\n" + dir + "/folder: not written: it is a folder, not a file; nothing was changed",
+                                  IDOK, "ERORR SAVING FILE");
             w_->DispatchCommand(CM_FILESAVEAS);
         }
         QVERIFY(std::filesystem::is_directory(dir + "/folder"));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app_test_support.h"
+#include "frame/device_problems.h"
 #include "frame/tape.h"
 #include "mm/devices.h"
 #include "newres.h"
@@ -49,7 +50,7 @@ private slots:
         {
             TTestDialogs d;
             d.ExpectInput("New Song", "96").ExpectInput("New Song", "4");
-            d.ExpectMessageBox(kNoOutput + " Nothing was recorded.", IDOK, "Zelmora");
+            d.ExpectMessageBox(kNoOutput + " Nothing was recorded.\n\nWhy: " + NoDevicesReason() + ".", IDOK, "Zelmora");
             ClickTape(*w, IDC_TAPE_RECORD);
             Settle();
             QTRY_COMPARE_WITH_TIMEOUT(d.Pending(), size_t(0), 5000);
@@ -79,7 +80,7 @@ private slots:
         // Recording again ends the same way.
         {
             TTestDialogs d;
-            d.ExpectMessageBox(kNoOutput + " Nothing was recorded.", IDOK, "Zelmora");
+            d.ExpectMessageBox(kNoOutput + " Nothing was recorded.\n\nWhy: " + NoDevicesReason() + ".", IDOK, "Zelmora");
             ClickTape(*w, IDC_TAPE_RECORD);
             Settle();
             QTRY_COMPARE_WITH_TIMEOUT(d.Pending(), size_t(0), 5000);

@@ -3,6 +3,7 @@
 // fails, --seconds ending where it says, and the built-in synth's WAV target left alone by
 // every mode that does not play through the synth.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,12 +121,18 @@ TEST(UserFiles, ConvertRefusesWhatIsNotAFile)
         std::string out, says;
         mode_t kind; // what out is, before and after
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {dir + "/folder", "it is a folder, not a file", S_IFDIR},
         {dir + "/pipe", "it is a named pipe (FIFO), not a file", S_IFIFO},
         {dir + "/to-folder", "it leads to " + dir + "/folder, a folder, not a file", S_IFLNK},
         {dir + "/to-null", "it leads to /dev/null, a device, not a file", S_IFLNK},
     };
+    // A device node of the test's own (the null device's numbers) where the test may make one
+    // (as root, as CI runs): replacing it would turn it into a plain file.
+    if (::mknod((dir + "/device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        cases.push_back({dir + "/device", "it is a device, not a file", S_IFCHR});
+    else
+        EXPECT_NE(::geteuid(), 0u) << "root could not make a device node";
     for (const Case& c : cases) {
         const ProgramRun r = RunZelmora({"--convert", in, c.out});
         EXPECT_EQ(r.status, 8) << c.out;
