@@ -33,14 +33,17 @@ TEditTrack::TEditTrack(TTrackWindow* parent, int column, int row, const std::str
       Parent(parent),
       MyXNumber(column),
       MyYNumber(row),
-      MyLength(static_cast<unsigned short>(EditBufferSize(column)))
+      MyLength(static_cast<unsigned short>(EditBufferSize(column))),
+      owner_(parent)
 {
     SetCentered(true);
 }
 
 TEditTrack::~TEditTrack()
 {
-    if (Parent && Parent->EditBox.Get() == this) Parent->EditBox = {};
+    // Parent is null when the table's own destruction deletes the field; a field deleted after
+    // its Destroy may outlive the table (its window closed meanwhile), which owner_ tells.
+    if (Parent && owner_.Get() && Parent->EditBox.Get() == this) Parent->EditBox = {};
 }
 
 void TEditTrack::GetWindowClass(TWindowClass& wc) const

@@ -53,6 +53,8 @@ public:
 
 private:
     bool changed_ = false;
+    /// The table, checked for life: a field destroyed (and deleted later) may outlive it.
+    TWindowRef<TTrackWindow> owner_;
 };
 
 /// A mute, solo or loop box; its id tells the kind and the row.
