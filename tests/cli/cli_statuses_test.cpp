@@ -18,20 +18,6 @@
 
 using namespace smf;
 
-namespace {
-
-template <class F> bool WaitFor(F done, double seconds)
-{
-    for (int i = 0; i < int(seconds * 50); ++i) {
-        if (done())
-            return true;
-        ::usleep(20 * 1000);
-    }
-    return done();
-}
-
-} // namespace
-
 TEST(Statuses, OneRuleForEveryMode)
 {
     const std::string dir = TempPath("statuses");

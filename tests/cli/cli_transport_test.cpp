@@ -73,18 +73,6 @@ int NoteOns(const std::vector<Captured>& messages)
     return n;
 }
 
-// Checks done() every 20 ms until it holds or `seconds` have passed (a generous limit: the
-// program may run under a sanitizer on a loaded machine).
-template <class F> bool WaitFor(F done, double seconds)
-{
-    for (int i = 0; i < int(seconds * 50); ++i) {
-        if (done())
-            return true;
-        ::usleep(20 * 1000);
-    }
-    return done();
-}
-
 // The settings that give the virtual devices and leave the built-in synth out.
 std::vector<std::string> Devices(const std::string& capture, const std::string& replay = "")
 {

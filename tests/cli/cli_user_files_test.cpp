@@ -47,16 +47,6 @@ mode_t KindOf(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
-template <class F> bool WaitFor(F done, double seconds)
-{
-    for (int i = 0; i < int(seconds * 50); ++i) {
-        if (done())
-            return true;
-        ::usleep(20 * 1000);
-    }
-    return done();
-}
-
 } // namespace
 
 // A link at OUT: the song goes to the file it leads to (through a link to a link too, and

@@ -4,6 +4,7 @@
 // WAYLAND_DISPLAY and QT_QPA_PLATFORM are cleared; a test gives them back in env).
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 struct ProgramRun {
@@ -43,3 +44,15 @@ ProgramRun RunZelmora(const std::vector<std::string>& args, const std::vector<st
 /// The same with standard output going to stdoutPath (such as /dev/full); out stays empty.
 ProgramRun RunZelmoraTo(const std::string& stdoutPath, const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {});
+
+/// Checks done() every 20 ms until it holds or `seconds` have passed (a generous limit: the
+/// program may run under a sanitizer on a loaded machine).
+template <class F> bool WaitFor(F done, double seconds)
+{
+    for (int i = 0; i < int(seconds * 50); ++i) {
+        if (done())
+            return true;
+        ::usleep(20 * 1000);
+    }
+    return done();
+}
