@@ -100,6 +100,8 @@ constexpr int IDC_SONG_LOOP = 109;
 constexpr int IDC_SONG_TRANSPOSEBAR = 110;
 constexpr int IDC_SONG_TRANSPOSE = 111;
 constexpr int IDC_SONG_DIVISION = 112;
+constexpr int IDC_SONG_METERUP = 113;   ///< the meter's numerator, typed
+constexpr int IDC_SONG_METERDOWN = 114; ///< the meter's denominator, typed
 constexpr int IDC_SONG_CLOSE = 197;
 
 // Mixer window.

@@ -2,19 +2,14 @@
 #include "songcore/song.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
-
-namespace {
-// Milliseconds per tick at tempo beats per minute and division ticks per beat.
-float TickTime(int tempo, Ticks division)
-{
-    return static_cast<float>((1.0L / tempo) * 60000.0L / division);
-}
-} // namespace
+#include <limits>
 
 TSong::TSong(unsigned hwnd)
     : acFileName{}, MixerTrackNum{}, npLatestTime(new TLatestTime), hwndMain(hwnd), nTracks(0),
-      Track{}, nDivision(120), nMeterUp(3), nBarLength(480), nTempo(120), fTickTime(TickTime(120, 120)),
+      Track{}, nDivision(120), nMeterUp(3), nMeterDown(4), nMeterClocks(24), nMeter32nds(8), nBarLength(480),
+      nTempoMicros(500000), fTickTime(TempoTickTime(500000, 120)),
       nBars(0), nSongLength(0), nTime(0), nFormat(1), nVolume(100), nTranspose(0), FileModified(0),
       PLAYING(0), PAUSING(0), RECORDING(0), MasterLoop(0), Metronom(0), PlayWhileRecord(1), nSolo(-1),
       tpSolo(nullptr), Program{}, nDelta(0), acSongName{}, acCopyWrite{}
@@ -86,19 +81,56 @@ bool TSong::SetDivision(Ticks division)
 
 bool TSong::SetMeterUp(int beats)
 {
-    if (beats <= 0)
+    return SetMeter(beats, nMeterDown);
+}
+
+bool TSong::SetMeter(const TMeter& meter)
+{
+    if (!MeterUsable(meter))
         return false;
-    nMeterUp = beats;
+    nMeterUp = meter.nNumerator;
+    nMeterDown = meter.nDenominator;
+    nMeterClocks = meter.nClocks;
+    nMeter32nds = meter.n32nds;
     SetBarLength();
     return true;
+}
+
+bool TSong::SetMeter(int numerator, int denominator)
+{
+    if (numerator == nMeterUp && denominator == nMeterDown)
+        return SetMeter(GetMeter()); // the same meter keeps its clocks and 32nds
+    return SetMeter(DefaultMeter(numerator, denominator));
+}
+
+int TSong::GetTempo() const
+{
+    return static_cast<int>(std::max(1L, std::lround(GetTempoBpm())));
 }
 
 bool TSong::SetTempo(int tempo)
 {
     if (tempo <= 0)
         return false;
-    fTickTime = TickTime(tempo, nDivision);
-    nTempo = tempo;
+    return SetTempoMicros(static_cast<std::int32_t>(std::max(1LL, std::llround(60000000.0 / tempo))));
+}
+
+bool TSong::SetTempoBpm(double bpm)
+{
+    if (!(bpm > 0.0) || !std::isfinite(bpm))
+        return false;
+    const double micros = std::floor(60000000.0 / bpm + 0.5);
+    if (micros < 1.0 || micros > double(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    return SetTempoMicros(static_cast<std::int32_t>(micros));
+}
+
+bool TSong::SetTempoMicros(std::int32_t micros)
+{
+    if (micros <= 0)
+        return false;
+    fTickTime = TempoTickTime(micros, nDivision);
+    nTempoMicros = micros;
     return true;
 }
 

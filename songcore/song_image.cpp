@@ -119,6 +119,8 @@ TSongSettings TakeSongSettings(const TSong& s)
     TSongSettings settings;
     settings.name = s.GetName();
     settings.tempo = s.GetTempo();
+    settings.tempoMicros = s.GetTempoMicros();
+    settings.meter = s.GetMeter();
     settings.volume = s.GetVolume();
     settings.transpose = s.GetTranspose();
     for (int ch = 1; ch <= 16; ++ch) settings.programs[ch - 1] = s.GetChannelProgram(ch);
@@ -128,7 +130,12 @@ TSongSettings TakeSongSettings(const TSong& s)
 void PutSongSettings(TSong& s, const TSongSettings& settings)
 {
     s.SetName(settings.name.c_str());
-    if (settings.tempo != s.GetTempo()) s.SetTempo(settings.tempo);
+    if (settings.tempoMicros > 0) {
+        if (settings.tempoMicros != s.GetTempoMicros()) s.SetTempoMicros(settings.tempoMicros);
+    } else if (settings.tempo != s.GetTempo()) {
+        s.SetTempo(settings.tempo);
+    }
+    if (MeterUsable(settings.meter) && !(settings.meter == s.GetMeter())) s.SetMeter(settings.meter);
     s.SetVolume(settings.volume);
     s.SetTranspose(settings.transpose);
     for (int ch = 1; ch <= 16; ++ch) s.SetChannelProgram(ch, settings.programs[ch - 1]);

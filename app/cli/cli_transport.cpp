@@ -78,7 +78,7 @@ bool TCliTransport::Start(TSong& song, bool outputRequired)
         return true;
     }
     if (seconds_ > 0) {
-        const double ticks = seconds_ * 1000.0 / double(song.GetTickTime());
+        const double ticks = seconds_ * 1000.0 / double(song.GetTickTimeMs());
         endTick_ = from + static_cast<std::int64_t>(std::ceil(ticks - 0.01));
         const std::int64_t division = song.GetDivision();
         StopBefore((from / division + 1) * division); // the engine reports the beats after from
@@ -101,7 +101,7 @@ bool TCliTransport::Run(TSong& song, double seconds)
     while (!stopped_ && !failed_) {
         // The stop at the end of the seconds is asked for on the beats (StopBefore); this is
         // the backstop should their reports come late: two beats after the end.
-        const double beat = double(song.GetTickTime()) * double(song.GetDivision()) * 1000.0;
+        const double beat = double(song.GetTickTimeMs()) * double(song.GetDivision()) * 1000.0;
         const bool due = seconds > 0 && started_ && double(NowMicros() - startMicros_) >= seconds * 1e6 + 2 * beat;
         if (gSignal.load() >= 2)
             break; // asked twice: the song's end switches off what still sounds

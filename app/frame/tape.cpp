@@ -108,7 +108,10 @@ void TTapeDialog::PMStop(TMessage& m)
 {
     TSong* s = Song();
     if (!s) return;
-    const TStopDisplay d = StopDisplay(static_cast<std::int32_t>(m.LParam), m.WParam, static_cast<std::int32_t>(s->BarLength()),
-                                       s->GetMeterUp(), static_cast<std::int32_t>(s->GetDivision()));
+    // Beats (quarter notes, as the engine counts them) per bar: the numerator in x/4, three in
+    // 6/8; the numerator where a bar is not a whole number of quarters (7/16).
+    const std::int32_t length = static_cast<std::int32_t>(s->BarLength()), division = static_cast<std::int32_t>(s->GetDivision());
+    const int beats = division > 0 && length % division == 0 ? length / division : s->GetMeterUp();
+    const TStopDisplay d = StopDisplay(static_cast<std::int32_t>(m.LParam), m.WParam, length, beats, division);
     Clock->SetText(FormatPosition(d.bar, d.beat, d.ticks));
 }

@@ -108,6 +108,8 @@ public:
     /// A tempo change at delta; running status ends with it, so that every reader takes the
     /// next channel message with its status byte.
     void WriteTempoChange(std::uint32_t delta, std::uint32_t microseconds);
+    /// A time signature at delta, with its clocks and 32nds; running status ends with it.
+    void WriteMeterChange(std::uint32_t delta, const TMeter& meter);
     /// The header chunk of Song() to out.
     void WriteHeaderChunk(std::FILE* out);
     /// One track chunk: placeholder length, the track's data, end of track, length written back.
@@ -144,8 +146,10 @@ protected:
 
 private:
     // The writer's part of a track after its head (write_track_events.cpp).
-    // The song's tempo changes (tempi) go in among them, each at its tick.
-    void WriteTrackEvents(TTrack* track, unsigned channel, std::span<const TTempoChange> tempi);
+    // The song's tempo changes (tempi) and meter changes (meters) go in among them, each at
+    // its tick.
+    void WriteTrackEvents(TTrack* track, unsigned channel, std::span<const TTempoChange> tempi,
+                          std::span<const TMeterChange> meters = {});
     // A controller (or a recorded system message) of the track at tick t; false when it is
     // not a message a file can hold and was left out (nothing written, FileTime unchanged).
     bool WriteCtrl(Ticks t, const TCtrl* ctrl, unsigned channel);

@@ -226,10 +226,12 @@ void TMidiFileIO::ReadMeta(TReadState& s)
             SkipBytes(length - 3, InFile);
             if (InEnded)
                 break;
+            // The tempo at tick 0 is kept in microseconds, exactly; the line shows it in
+            // whole beats per minute.
             const int tempo = micros == 0 ? 0 : static_cast<int>(60000000L / micros);
             if (s.ChunkTime == 0 || tempo == 0) {
-                if (!s.Dry)
-                    song->SetTempo(tempo);
+                if (!s.Dry && micros > 0)
+                    song->SetTempoMicros(static_cast<std::int32_t>(micros));
                 Add(s, line.Text("TEMPO: ").Dec(song->GetTempo()));
             } else {
                 if (!s.Dry && s.ChunkTime < kNeverTicks)
@@ -245,19 +247,32 @@ void TMidiFileIO::ReadMeta(TReadState& s)
             break;
         }
         {
-            const int beats = GetByte(InFile);
-            SkipBytes(length - 1, InFile);
+            TMeter meter;
+            meter.nNumerator = GetByte(InFile);
+            const int power = GetByte(InFile);
+            meter.nDenominator = power >= 0 && power < 8 ? 1 << power : 0; // past a 128th note: not usable
+            meter.nClocks = GetByte(InFile);
+            meter.n32nds = GetByte(InFile);
+            SkipBytes(length - 4, InFile);
             if (InEnded)
                 break;
-            // The song's meter was set to the last usable one before the tracks were built;
-            // the line shows the meter as it stands after this event.
+            // The song's meter is the one at tick 0 (found by the first pass, before the tracks
+            // were built); a later one is a meter change, kept at its tick. The line shows the
+            // bar length and beats of the meter of this event.
+            const bool usable = MeterUsable(meter);
             if (s.Dry) {
-                if (beats > 0)
-                    s.FinalMeter = beats;
+                if (usable && s.ChunkTime == 0) {
+                    s.StartMeter = meter;
+                    s.HasStartMeter = true;
+                }
             } else {
-                if (beats > 0)
-                    s.ListedMeter = beats;
-                Add(s, line.Text("BARLENGTH: ").Dec(long(s.ListedMeter) * song->GetDivision()).Text(" ").Dec(s.ListedMeter));
+                if (usable && s.ChunkTime > 0 && s.ChunkTime < kNeverTicks)
+                    s.Meters.push_back(TMeterChange{static_cast<Ticks>(s.ChunkTime), meter});
+                const TMeter shown = usable ? meter : song->GetMeter();
+                Add(s, line.Text("BARLENGTH: ")
+                           .Dec(long(MeterBarLength(shown.nNumerator, shown.nDenominator, song->GetDivision())))
+                           .Text(" ")
+                           .Dec(shown.nNumerator));
             }
         }
         break;

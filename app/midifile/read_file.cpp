@@ -85,11 +85,12 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
         chunks = TSong::kMaxTracks;
     ApplyDivision(GetInt(InFile), ListBox);
 
-    // First pass: the meter the song ends with ("the last time signature wins"), so that the
-    // tracks are built on their final bar length and never re-barred. A time signature starts
-    // with the bytes FF 58, so none begins after the last such pair in the file: a search of the
-    // raw bytes finds it, and the parse stops there. In most files that is a few bytes into
-    // the first chunk; in a file without one there is nothing to parse.
+    // First pass: the meter in force at tick 0 (of several there, the last read), so that the
+    // tracks are built on its bar length and never re-barred. A time signature starts with the
+    // bytes FF 58, so none begins after the last such pair in the file: a search of the raw
+    // bytes finds it, and the parse stops there. In most files that is a few bytes into the
+    // first chunk; in a file without one there is nothing to parse. A file without a meter at
+    // tick 0 is in 4/4, the standard's default.
     const std::int64_t chunksStart = InPos;
     TReadState dry;
     dry.Dry = true;
@@ -99,9 +100,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
         ReadChunks(dry, chunks);
         SeekIn(chunksStart);
     }
-    s.ListedMeter = song->GetMeterUp();
-    if (dry.FinalMeter > 0)
-        song->SetMeterUp(dry.FinalMeter);
+    song->SetMeter(dry.HasStartMeter ? dry.StartMeter : TMeter{});
 
     s.Budget = BudgetFloor + InSize;
     s.BarLength = song->BarLength();
@@ -110,6 +109,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     if (s.tpCurrent)
         EndTrack(s, false); // the last track keeps its empty bars
     song->SetTempoChanges(std::move(s.Tempi));
+    song->SetMeterChanges(std::move(s.Meters));
 
     std::fclose(InFile);
     InFile = nullptr;
@@ -138,7 +138,7 @@ void TMidiFileIO::ApplyDivision(int division, TListBox* list)
         line.Text("DIVISION ").Dec(division).Text(" NOT USABLE, KEPT ").Dec(song->GetDivision());
     }
     // The tick time depends on the division: recompute it with the current tempo.
-    song->SetTempo(song->GetTempo());
+    song->SetTempoMicros(song->GetTempoMicros());
     if (list && division <= 0)
         list->AddString(line.Str());
 }

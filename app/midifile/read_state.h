@@ -1,7 +1,7 @@
 #pragma once
 // What one ReadStream call keeps while it walks the chunks. The walk runs twice: a first,
-// dry pass that only finds the meter the song ends with (so that every track is built on the
-// final bar length), then the pass that lists and builds.
+// dry pass that only finds the meter in force at tick 0 (so that every track is built on its
+// bar length), then the pass that lists and builds.
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +32,7 @@ struct TReadState {
     long nDelta = 0;              ///< delta time of the current event
     std::int64_t ChunkTime = 0;   ///< absolute tick of the current event in its chunk
     std::vector<TTempoChange> Tempi; ///< tempo changes after tick 0, in the order read
+    std::vector<TMeterChange> Meters; ///< meter changes after tick 0, in the order read
     std::int64_t ChunkEnd = -1;   ///< where the chunk's length says it ends; -1 when unusable
 
     /// Bars and unfinished-list entries the model may still gain (each note crossing a bar
@@ -48,8 +49,8 @@ struct TReadState {
     /// alone (the bar length is fixed for the pass), so every track may use it.
     std::int64_t BarIndex = 0, BarFrom = 0, BarTo = 0;
 
-    int FinalMeter = 0;           ///< first pass: the last usable meter found, 0 for none
-    int ListedMeter = 0;          ///< second pass: the meter as the song would have it here
+    TMeter StartMeter;            ///< first pass: the last usable meter read at tick 0
+    bool HasStartMeter = false;   ///< first pass: a usable meter stands at tick 0
 };
 
 /// Lists a frequent line: as a record when the list keeps records, else formatted and added as

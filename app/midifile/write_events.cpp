@@ -55,3 +55,12 @@ void TMidiFileIO::WriteTempoChange(std::uint32_t delta, std::uint32_t microsecon
     WriteTextEvent(delta, 0x51, bytes, 3);
     RunStatus = 0;
 }
+
+void TMidiFileIO::WriteMeterChange(std::uint32_t delta, const TMeter& meter)
+{
+    const char bytes[4] = {static_cast<char>(meter.nNumerator & 0xFF),
+                           static_cast<char>(MeterDenominatorPower(meter.nDenominator) & 0xFF),
+                           static_cast<char>(meter.nClocks & 0xFF), static_cast<char>(meter.n32nds & 0xFF)};
+    WriteTextEvent(delta, 0x58, bytes, 4);
+    RunStatus = 0;
+}

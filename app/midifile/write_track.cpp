@@ -1,6 +1,7 @@
 // The data of one track chunk: what the track carries at its start (the song's meta events on
 // the first track, names, program, starting controllers), then its events, with the song's
 // tempo changes on the first track (write_track_events.cpp).
+#include <algorithm>
 #include <cstring>
 
 #include "midifile/midifile_io.h"
@@ -18,8 +19,12 @@ void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
         const char* notice = song->GetCopyWrite();
         if (*notice)
             WriteTextEvent(0, 0x02, notice, static_cast<long>(std::strlen(notice)));
-        WriteTimeSig(static_cast<unsigned>(song->GetMeterUp()), 2, 24, 8);
-        WriteTempo(static_cast<std::uint32_t>(60000000 / song->GetTempo()));
+        // The meter and the tempo at tick 0 as the song keeps them (a tempo slower than a file
+        // can hold is written as the slowest it can).
+        const TMeter meter = song->GetMeter();
+        WriteTimeSig(static_cast<unsigned>(meter.nNumerator), static_cast<unsigned>(MeterDenominatorPower(meter.nDenominator)),
+                     static_cast<unsigned>(meter.nClocks), static_cast<unsigned>(meter.n32nds));
+        WriteTempo(static_cast<std::uint32_t>(std::clamp<std::int32_t>(song->GetTempoMicros(), 1, kMaxTempoMicros)));
         const char* name = song->GetName();
         if (*name)
             WriteTextEvent(0, 0x03, name, static_cast<long>(std::strlen(name)));
@@ -35,8 +40,10 @@ void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
     for (const TEventList* node = track->GetCtrl(); node; node = node->Next())
         WriteCtrl(0, static_cast<const TCtrl*>(node->GetEvent()), channel);
 
-    // The song's tempo changes go into the first track, each at its tick.
+    // The song's tempo and meter changes go into the first track, each at its tick.
     const std::span<const TTempoChange> tempi =
         n == 0 ? std::span<const TTempoChange>(song->GetTempoChanges()) : std::span<const TTempoChange>();
-    WriteTrackEvents(track, channel, tempi);
+    const std::span<const TMeterChange> meters =
+        n == 0 ? std::span<const TMeterChange>(song->GetMeterChanges()) : std::span<const TMeterChange>();
+    WriteTrackEvents(track, channel, tempi, meters);
 }

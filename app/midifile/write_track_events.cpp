@@ -72,7 +72,8 @@ bool TMidiFileIO::WriteCtrl(Ticks t, const TCtrl* ctrl, unsigned channel)
     return true;
 }
 
-void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<const TTempoChange> tempi)
+void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<const TTempoChange> tempi,
+                                   std::span<const TMeterChange> meters)
 {
     TSong* song = Song();
     const TNote* sentinel = song->npLatestTime;
@@ -84,12 +85,19 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
         pending.emplace_back(end, pitch);
         std::push_heap(pending.begin(), pending.end(), kLater);
     };
-    // Writes every pending note-off and tempo change due at or before t (all of them for
-    // kNeverTicks), in time order; at one tick the tempo change comes first.
-    std::size_t tempo = 0;
+    // Writes every pending note-off, meter and tempo change due at or before t (all of them
+    // for kNeverTicks), in time order; at one tick the meter change comes first, then the
+    // tempo change.
+    std::size_t tempo = 0, meter = 0;
     auto flushOffs = [&](Ticks t) {
         for (;;) {
             const Ticks end = pending.empty() ? kNeverTicks : pending.front().first;
+            if (meter < meters.size() && meters[meter].nTick <= t && meters[meter].nTick <= end &&
+                (tempo >= tempi.size() || meters[meter].nTick <= tempi[tempo].nTick)) {
+                WriteMeterChange(DeltaTo(meters[meter].nTick), meters[meter].meter);
+                ++meter;
+                continue;
+            }
             if (tempo < tempi.size() && tempi[tempo].nTick <= t && tempi[tempo].nTick <= end) {
                 WriteTempoChange(DeltaTo(tempi[tempo].nTick), static_cast<std::uint32_t>(tempi[tempo].nMicros));
                 ++tempo;

@@ -19,10 +19,12 @@ namespace mm::detail {
 
 namespace {
 
+// Room for a whole system-exclusive message of the usual kinds (resets, volumes, parameter
+// changes); longer ones are not looped.
 struct LoopMessage {
     std::uint32_t millis;
     std::uint8_t size;
-    std::uint8_t bytes[11];
+    std::uint8_t bytes[123];
 };
 
 // Shared by the output device, the input device and every open output.

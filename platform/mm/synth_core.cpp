@@ -127,9 +127,36 @@ void SynthCore::Send(const std::uint8_t* b, std::size_t size) noexcept
     case 0xD0: fluid_.fluid_synth_channel_pressure(synth_, ch, d1); break;
     case 0xE0: fluid_.fluid_synth_pitch_bend(synth_, ch, d1 | (d2 << 7)); break;
     default:
-        if (b[0] == 0xFF) fluid_.fluid_synth_system_reset(synth_);
+        if (b[0] == 0xFF) {
+            fluid_.fluid_synth_system_reset(synth_);
+        } else if (b[0] == 0xF0 && size > 1) {
+            const std::size_t n = size - 1 - (b[size - 1] == 0xF7 ? 1 : 0);
+            SendSysEx(b + 1, n);
+        }
         break; // other system messages mean nothing to the synth
     }
+}
+
+void SynthCore::SendSysEx(const std::uint8_t* d, std::size_t size) noexcept
+{
+    if (size == 0 || size > 0x7FFFFFF) return;
+    // Universal real-time, any device, device control, master volume: 14 bits, lsb first.
+    if (size == 6 && d[0] == 0x7F && d[2] == 0x04 && d[3] == 0x01) {
+        const int volume = (d[4] & 0x7F) | (d[5] & 0x7F) << 7;
+        fluid_.fluid_synth_set_gain(synth_, static_cast<float>(kSynthGain * volume / 16383.0));
+        return;
+    }
+    int handled = 0;
+    fluid_.fluid_synth_sysex(synth_, reinterpret_cast<const char*>(d), static_cast<int>(size), nullptr, nullptr,
+                             &handled, 0);
+    // GM system on (7E id 09 01 or 03) and GS reset (41 id 42 12 40 00 7F ..): every setting
+    // back to its default, the master volume included.
+    const bool gmOn = size >= 4 && d[0] == 0x7E && d[2] == 0x09 && (d[3] == 0x01 || d[3] == 0x03);
+    const bool gsReset = size >= 8 && d[0] == 0x41 && d[2] == 0x42 && d[3] == 0x12 && d[4] == 0x40 && d[5] == 0x00 &&
+                         d[6] == 0x7F;
+    if (!(gmOn || gsReset)) return;
+    if (!handled) fluid_.fluid_synth_system_reset(synth_); // a library that does not know it
+    fluid_.fluid_synth_set_gain(synth_, static_cast<float>(kSynthGain));
 }
 
 void SynthCore::Reset() noexcept

@@ -73,7 +73,7 @@ std::string ModelProblems(const TSong& song)
 {
     std::ostringstream out;
     if (song.GetDivision() <= 0 || song.GetMeterUp() <= 0 || song.GetTempo() <= 0 ||
-        song.BarLength() != Ticks(song.GetMeterUp()) * song.GetDivision())
+        song.BarLength() != MeterBarLength(song.GetMeterUp(), song.GetMeterDown(), song.GetDivision()))
         out << "song timing is wrong; ";
     Ticks bars = 0;
     for (int t = 0; t < song.GetTracksNum(); ++t) {

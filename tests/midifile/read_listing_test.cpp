@@ -153,7 +153,7 @@ TEST(ReadListing, NotesLeftSoundingEndAtTheEndOfTrackDelta)
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(Events(*r.song->GetTrack(0)), (Lines{"N 0+200 60 100"}));
     EXPECT_EQ(Events(*r.song->GetTrack(1)), (Lines{"N 0+2010 60 100", "N 0+10 64 100"}));
-    EXPECT_EQ(r.song->GetTrack(1)->GetBarsNum(), 2010 / 288 + 1);
+    EXPECT_EQ(r.song->GetTrack(1)->GetBarsNum(), 2010 / 384 + 1); // no time signature: 4/4
     EXPECT_EQ(ModelProblems(*r.song), "");
 }
 
@@ -195,11 +195,11 @@ TEST(ReadListing, SeventyTracksDeclaredReadSixtyFour)
     EXPECT_EQ(ModelProblems(*r.song), "");
 }
 
-TEST(ReadListing, MeterIsSongWideAndTheLastWinsTempoChangesAtItsTick)
+TEST(ReadListing, MeterAtTickZeroIsTheSongsLaterOnesAndTempiAreChangesAtTheirTicks)
 {
-    // The meter changes after notes were read: every track is built on the last meter, and
-    // the events keep their absolute times. The tempo at tick 0 is the song's; the later one
-    // is a change at its tick, listed as before.
+    // The meter at tick 0 is the song's: every track is built on it, and the events keep their
+    // absolute times; the later meter is a change kept at its tick. The tempo at tick 0 is the
+    // song's; the later one is a change at its tick. Each is listed where it stands.
     const std::string file = Header(1, 3, 96) +
         Track(Meta(0, 0x51, B({0x07, 0xA1, 0x20})) + Meta(0, 0x58, B({0x03, 0x02, 0x18, 0x08}))) +
         Track(Note(0, 0, 60, 100, 500) + Note(100, 0, 62, 100, 50)) +
@@ -210,19 +210,20 @@ TEST(ReadListing, MeterIsSongWideAndTheLastWinsTempoChangesAtItsTick)
                                     "100 Note On : 90 3e 64", "50 Note Off : 80 3e 40", "BARLENGTH: 384 4", "TEMPO: 96",
                                     "0 Note On : 91 40 5a", "10 Note Off : 81 40 40"}));
     const TSong& song = *r.song;
-    EXPECT_EQ(song.GetMeterUp(), 4);
-    EXPECT_EQ(song.BarLength(), 384);
+    EXPECT_EQ(song.GetMeterUp(), 3);
+    EXPECT_EQ(song.BarLength(), 288);
+    EXPECT_EQ(song.GetMeterChanges(), (std::vector<TMeterChange>{{700, TMeter{4, 4, 24, 8}}}));
     EXPECT_EQ(song.GetTempo(), 120);
     EXPECT_EQ(song.GetTempoChanges(), (std::vector<TTempoChange>{{700, 625'000}}));
     EXPECT_EQ(Events(*song.GetTrack(1)), (Lines{"N 0+500 60 100", "N 600+50 62 100"}));
     EXPECT_EQ(Events(*song.GetTrack(2)), (Lines{"N 700+10 64 90"}));
-    EXPECT_EQ(song.GetTrack(1)->GetBarsNum(), 2);
+    EXPECT_EQ(song.GetTrack(1)->GetBarsNum(), 3); // to tick 650 in bars of 288
     EXPECT_EQ(ModelProblems(song), "");
 }
 
-TEST(ReadListing, TheLastMeterIsFoundWhereverItsBytesLie)
+TEST(ReadListing, TheMeterAtTickZeroIsFoundWhereverItsBytesLie)
 {
-    // The meter the song ends with is looked for only up to the last bytes FF 58 of the file.
+    // The meter at tick 0 is looked for only up to the last bytes FF 58 of the file.
     // Those bytes may also be data after the last time signature, and a time signature may
     // straddle the blocks that search reads (4096 bytes from the first chunk on).
     const std::string signature5 = Meta(0, 0x58, B({0x05, 0x02, 0x18, 0x08}));
@@ -237,9 +238,10 @@ TEST(ReadListing, TheLastMeterIsFoundWhereverItsBytesLie)
         int meter;
     } cases[] = {
         {"decoy bytes after the last signature", Header(1, 3, 96) + Track(signature5) + notes + Track(decoy + Note(0, 1, 62, 90, 10)), 5},
-        {"decoy bytes and no signature: the song's meter", Header(1, 2, 96) + Track(decoy) + notes, 3},
+        {"decoy bytes and no signature: 4/4", Header(1, 2, 96) + Track(decoy) + notes, 4},
         {"a signature across the search's blocks", Header(1, 2, 96) + Track(pad + signature5) + notes, 5},
-        {"the last of two signatures, in the last chunk", Header(1, 3, 96) + Track(signature5) + notes + Track(Meta(900, 0x58, B({0x06, 0x02, 0x18, 0x08}))), 6},
+        {"a second signature, later in the last chunk, is a change", Header(1, 3, 96) + Track(signature5) + notes + Track(Meta(900, 0x58, B({0x06, 0x02, 0x18, 0x08}))), 5},
+        {"of two signatures at tick 0, the last read", Header(1, 3, 96) + Track(signature5) + notes + Track(Meta(0, 0x58, B({0x06, 0x02, 0x18, 0x08}))), 6},
     };
     ASSERT_EQ(cases[2].file.substr(14 + 4095, 2), B({0xFF, 0x58}));
     for (const Case& c : cases) {

@@ -17,11 +17,11 @@ namespace {
 
 constexpr std::uint32_t kMaxDelta = 0x0FFFFFFF;   // the largest variable-length quantity
 constexpr std::int64_t kLastTick = 2147483647;      // 2^31 - 1
-// Division 30000 and the song's meter of 3: bars of 90000 ticks (few enough for the reader's
-// memory bound); the last bar that fits ends at 23860 * 90000 = 2147400000, and the next one
-// would straddle 2^31 - 1.
+// Division 30000 and the meter of a file without a time signature, 4/4: bars of 120000 ticks
+// (few enough for the reader's memory bound); the last bar that fits ends at
+// 17895 * 120000 = 2147400000, and the next one would straddle 2^31 - 1.
 constexpr int kDivision = 30000;
-constexpr std::int64_t kBar = 3 * kDivision;
+constexpr std::int64_t kBar = 4 * kDivision;
 constexpr std::int64_t kFits = (kLastTick / kBar) * kBar;
 
 std::string Texts(int n, std::uint32_t delta = kMaxDelta)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -181,6 +182,42 @@ TEST(OfflineSynth, ResetSilencesAndClickIsAudible)
     EXPECT_GT(Peak(click), 5000) << "the click is loud enough to hear";
     const auto afterClick = Render(*synth, 0.05);
     EXPECT_LE(Peak(afterClick), 2) << "and short (dither aside)";
+}
+
+// System-exclusive messages, whole (F0 ... F7): the GM and GS resets put every controller back
+// (a channel whose volume was 0 sounds again), the GM master volume scales the whole synth.
+TEST(OfflineSynth, TakesTheGmAndGsResetsAndTheMasterVolume)
+{
+    test::ScopedEnv font("ZELMORA_SOUNDFONT", nullptr);
+    auto synth = mm::OfflineSynth::Create({}, 44100);
+    if (!synth) SKIP_OR_FAIL_IN_CI("no General MIDI SoundFont installed");
+    const std::uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    const std::uint8_t gsReset[] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+    auto noteRms = [&] {
+        synth->ShortMsg(0x643C90);
+        const auto during = Render(*synth, 0.3);
+        synth->ShortMsg(0x003C80);
+        Render(*synth, 2.0);
+        return Rms(during.data(), during.size());
+    };
+    const double full = noteRms();
+    ASSERT_GT(full, 100.0);
+    for (const auto& [name, reset] : {std::pair<const char*, std::span<const std::uint8_t>>{"GM", gmOn},
+                                      std::pair<const char*, std::span<const std::uint8_t>>{"GS", gsReset}}) {
+        synth->ShortMsg(0x0007B0); // channel 1's volume to 0
+        EXPECT_LT(noteRms(), 10.0) << name;
+        synth->Send(reset.data(), reset.size());
+        EXPECT_NEAR(noteRms(), full, full * 0.05) << name << " reset: the volume is back";
+    }
+    // Master volume 8192 of 16383 (lsb first): half the amplitude; 0: silence; a reset: full.
+    const std::uint8_t half[] = {0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x40, 0xF7};
+    const std::uint8_t none[] = {0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x00, 0xF7};
+    synth->Send(half, sizeof half);
+    EXPECT_NEAR(noteRms() / full, 0.5, 0.05);
+    synth->Send(none, sizeof none);
+    EXPECT_LT(noteRms(), 10.0);
+    synth->Send(gmOn, sizeof gmOn);
+    EXPECT_NEAR(noteRms(), full, full * 0.05);
 }
 
 TEST(OfflineSynth, MissingSoundFontGivesNone)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -124,6 +126,70 @@ TEST(Replay, MissingFileFailsToOpen)
     int error = 0;
     EXPECT_EQ(devices->OpenInput(devices->FindInput("Replay"), &Received::Callback, &rec, &error), nullptr);
     EXPECT_NE(error, mm::kMidiOk);
+}
+
+// Whole system-exclusive messages, long ones too, each on one line among the notes.
+TEST(Capture, RecordsSystemExclusiveMessagesWhole)
+{
+    test::BareEnv env;
+    test::TempPath file(".txt");
+    test::ScopedEnv capture("ZELMORA_MIDI_CAPTURE", file.str().c_str());
+    auto devices = mm::MidiDevices::FromSystem();
+    const int id = devices->FindOutput("Capture");
+    ASSERT_GE(id, 0);
+    mm::FakeClock clock(1'000'000);
+    mm::SetClock(&clock);
+    std::vector<std::uint8_t> bulk = {0xF0, 0x43, 0x10};
+    for (int i = 0; i < 60; ++i) bulk.push_back(std::uint8_t(i));
+    bulk.push_back(0xF7);
+    {
+        auto out = devices->OpenOutput(id);
+        ASSERT_NE(out, nullptr);
+        const std::uint8_t gs[] = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+        out->Send(gs, sizeof gs);
+        clock.Advance(10);
+        out->ShortMsg(0x643C90);
+        out->Send(bulk.data(), bulk.size());
+        out->ShortMsg(0x003C80);
+    }
+    mm::SetClock(nullptr);
+    std::string long_ = "10 F0 43 10";
+    for (int i = 0; i < 60; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", i);
+        long_ += hex;
+    }
+    long_ += " F7";
+    const std::vector<std::string> expected = {"0 F0 41 10 42 12 40 00 7F 00 41 F7", "10 90 3C 64", long_, "10 80 3C 00"};
+    EXPECT_EQ(test::ReadLines(file.str()), expected);
+}
+
+// System-exclusive messages reach the input whole: a GS reset and a message of 100 bytes.
+TEST(Loopback, LoopsSystemExclusiveMessagesWhole)
+{
+    test::BareEnv env;
+    test::ScopedEnv loop("ZELMORA_MIDI_LOOPBACK", "1");
+    auto devices = mm::MidiDevices::FromSystem();
+    Received rec;
+    auto in = devices->OpenInput(devices->FindInput("Loopback"), &Received::Callback, &rec);
+    ASSERT_NE(in, nullptr);
+    auto out = devices->OpenOutput(devices->FindOutput("Loopback"));
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(in->Start());
+    const std::vector<std::uint8_t> gs = {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+    std::vector<std::uint8_t> bulk = {0xF0, 0x7D};
+    for (int i = 0; i < 97; ++i) bulk.push_back(std::uint8_t(i));
+    bulk.push_back(0xF7);
+    out->Send(gs.data(), gs.size());
+    out->Send(bulk.data(), bulk.size());
+    out->ShortMsg(0x643C90);
+    ASSERT_TRUE(WaitForCount(rec, 3));
+    in.reset();
+    std::lock_guard lock(rec.m);
+    ASSERT_EQ(rec.got.size(), 3u);
+    EXPECT_EQ(rec.got[0].first, gs);
+    EXPECT_EQ(rec.got[1].first, bulk);
+    EXPECT_EQ(rec.got[2].first, (std::vector<std::uint8_t>{0x90, 0x3C, 0x64}));
 }
 
 TEST(Loopback, WhatTheOutputGetsTheInputDeliversOnItsOwnThread)

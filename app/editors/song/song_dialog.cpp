@@ -8,6 +8,7 @@
 #include "frame/seq_messages.h"
 #include "frame/seq.h"
 #include "newres.h"
+#include "songcore/song_image.h"
 #include "songcore/songcore.h"
 
 using namespace songdlg;
@@ -70,11 +71,13 @@ TSongDialog::TSongDialog(TSeqWindow* parent, const std::string& templateName)
     TransposeBar = new TScrollBar(this, IDC_SONG_TRANSPOSEBAR);
     CloseButton = new TButton(this, IDC_SONG_CLOSE);
     EditTitle = new TEditBox(this, IDC_SONG_TITLE, kTitleLimit);
-    EditTempo = new TEditBox(this, IDC_SONG_TEMPO, kNumberLimit);
+    EditTempo = new TEditBox(this, IDC_SONG_TEMPO, kTempoLimit);
     EditVolume = new TEditBox(this, IDC_SONG_VOLUME, kNumberLimit);
     EditTranspose = new TEditBox(this, IDC_SONG_TRANSPOSE, kNumberLimit);
     StaticMeter = new TStatic(this, IDC_SONG_METER, 4);
     StaticDivision = new TStatic(this, IDC_SONG_DIVISION, 4);
+    EditMeterUp = new TEditBox(this, IDC_SONG_METERUP, kMeterLimit);
+    EditMeterDown = new TEditBox(this, IDC_SONG_METERDOWN, kMeterLimit);
 }
 
 std::string TSongDialog::GetClassName() const { return "SEQ:SONG"; }
@@ -110,7 +113,6 @@ void TSongDialog::SetupWindow()
     TransposeBar->SetPosition(0);
     ShowSong();
     if (TSong* s = Song()) {
-        StaticMeter->SetText(std::to_string(s->GetMeterUp()) + "/4");
         StaticDivision->SetText(std::to_string(static_cast<long>(s->GetDivision())));
         MetroCheck->SetCheck(s->GetMetronom() == 1 ? 1 : 0);
         LoopCheck->SetCheck(s->GetMasterLoop() == 1 ? 1 : 0);
@@ -124,11 +126,21 @@ void TSongDialog::ShowSong()
     if (!s) return;
     TempoBar->SetPosition(s->GetTempo());
     VolumeBar->SetPosition(s->GetVolume());
-    EditTempo->SetText(std::to_string(s->GetTempo()));
+    EditTempo->SetText(TempoText(s->GetTempoMicros()));
     EditVolume->SetText(std::to_string(s->GetVolume()));
     EditTranspose->SetText(std::to_string(s->GetTranspose()));
     EditTitle->SetText(s->GetName());
+    ShowMeter(*s);
     for (TEditBox* e : {EditTitle, EditTempo, EditVolume, EditTranspose}) e->ClearModify();
+}
+
+void TSongDialog::ShowMeter(TSong& s)
+{
+    StaticMeter->SetText(std::to_string(s.GetMeterUp()) + "/" + std::to_string(s.GetMeterDown()));
+    EditMeterUp->SetText(std::to_string(s.GetMeterUp()));
+    EditMeterDown->SetText(std::to_string(s.GetMeterDown()));
+    EditMeterUp->ClearModify();
+    EditMeterDown->ClearModify();
 }
 
 void TSongDialog::PMChangeSong() { ShowSong(); }
@@ -152,6 +164,27 @@ void TSongDialog::SetTempo(TSong& s, int v)
 {
     if (v == s.GetTempo() || !s.SetTempo(v)) return;
     s.SetFileModify();
+}
+
+void TSongDialog::SetTempoBpm(TSong& s, double bpm)
+{
+    const TSongSettings before = TakeSongSettings(s);
+    if (!s.SetTempoBpm(bpm) || s.GetTempoMicros() == before.tempoMicros) return;
+    s.SetFileModify();
+}
+
+void TSongDialog::SetMeter(TSong& s, int numerator, int denominator)
+{
+    if (numerator == s.GetMeterUp() && denominator == s.GetMeterDown()) return;
+    // The bars of every track are rebuilt: the edit names them all before they change.
+    if (!MayEditSong(*Parent)) return;
+    TSongEdit edit(*Parent);
+    edit.Settings();
+    for (int i = 0; i < s.GetTracksNum(); ++i) edit.Track(i);
+    if (!RebarSong(s, DefaultMeter(numerator, denominator))) return;
+    s.SetFileModify();
+    // The main window passes the change on to the windows that show the bars.
+    for (int i = 0; i < s.GetTracksNum(); ++i) Parent->PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(i), 0);
 }
 
 void TSongDialog::SetVolume(TSong& s, int v)
@@ -190,9 +223,9 @@ void TSongDialog::Update()
         EditTitle->ClearModify();
     }
     if (EditTempo->IsModified()) {
-        if (const std::optional<int> v = ParseTempo(EditTempo->GetText())) {
-            SetTempo(*s, *v);
-            TempoBar->SetPosition(*v);
+        if (const std::optional<double> v = ParseTempoBpm(EditTempo->GetText())) {
+            SetTempoBpm(*s, *v);
+            TempoBar->SetPosition(s->GetTempo());
         } else {
             Restore(*EditTempo);
         }
@@ -215,6 +248,12 @@ void TSongDialog::Update()
             Restore(*EditTranspose);
         }
         EditTranspose->ClearModify();
+    }
+    if (EditMeterUp->IsModified() || EditMeterDown->IsModified()) {
+        const std::optional<int> up = ParseMeterUp(EditMeterUp->GetText());
+        const std::optional<int> down = ParseMeterDown(EditMeterDown->GetText());
+        if (up && down) SetMeter(*s, *up, *down);
+        ShowMeter(*s); // what the song has now: the typed meter, or its own when refused
     }
     updating_ = false;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // TSongDialog "SONG_DIALOG": the song's title, tempo, master volume, transposition,
-// metronome and master loop, with its meter and division shown. The scroll bars and boxes
-// change the song at once; typed values reach it when a field is left, on Enter and on
-// closing. Every change of title, tempo, volume or transposition marks the song modified.
+// metronome and master loop, with its meter and division shown, and the meter's numerator and
+// denominator to type. The scroll bars and boxes change the song at once; typed values reach
+// it when a field is left, on Enter and on closing. The tempo field shows beats per minute
+// with two decimals where the tempo is not whole, and takes decimals. A new meter rebuilds the
+// bars of every track with each event at its tick (refused while the song plays). Every
+// change of title, tempo, meter, volume or transposition marks the song modified.
 // Without a song (after File Close) every handler does nothing. User-interface thread.
 #include "ui/button.h"
 #include "ui/dialog.h"
@@ -75,9 +78,15 @@ public:
     TEditBox* EditTranspose;
     TStatic* StaticMeter;
     TStatic* StaticDivision;
+    TEditBox* EditMeterUp;
+    TEditBox* EditMeterDown;
 
 private:
     void SetTempo(TSong& s, int v);
+    void SetTempoBpm(TSong& s, double bpm);
+    // The meter typed into the two fields, when both are usable and differ from the song's.
+    void SetMeter(TSong& s, int numerator, int denominator);
+    void ShowMeter(TSong& s);
     void SetVolume(TSong& s, int v);
     void SetTranspose(TSong& s, int v);
     static void Restore(TEditBox& e);

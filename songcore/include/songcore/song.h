@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "songcore/meter.h"
 #include "songcore/tempo_map.h"
 #include "songcore/track.h"
 
@@ -46,15 +47,51 @@ public:
     /// Sets ticks per beat (refused unless positive); the tick time waits for SetTempo.
     bool SetDivision(Ticks division);
     int GetMeterUp() const { return nMeterUp; }
-    /// Sets beats per bar (refused unless positive).
+    /// Sets beats per bar (refused unless 1 .. 255), keeping the denominator.
     bool SetMeterUp(int beats);
+    /// The meter's denominator (4 for a quarter-note beat).
+    int GetMeterDown() const { return nMeterDown; }
+    /// The meter in force at tick 0, with its clocks and 32nds.
+    TMeter GetMeter() const { return TMeter{nMeterUp, nMeterDown, nMeterClocks, nMeter32nds}; }
+    /// Sets the meter at tick 0 as given (refused unless MeterUsable) and the bar length.
+    bool SetMeter(const TMeter& meter);
+    /// Sets numerator / denominator; a meter that differs from the song's gets DefaultMeter's
+    /// clocks and 32nds, the same meter keeps its own. Refused unless usable.
+    bool SetMeter(int numerator, int denominator);
     Ticks BarLength() const { return nBarLength; }
-    void SetBarLength() { nBarLength = Ticks(nMeterUp) * nDivision; }
-    int GetTempo() const { return nTempo; }
-    /// Sets beats per minute (refused unless positive) and recomputes the tick time.
+    /// The bar length of the meter and the division (MeterBarLength).
+    void SetBarLength() { nBarLength = MeterBarLength(nMeterUp, nMeterDown, nDivision); }
+    /// The tempo at tick 0 in whole beats per minute, rounded: for displays only (timing uses
+    /// GetTempoMicros or the tick time).
+    int GetTempo() const;
+    /// Sets the tempo at tick 0 to tempo beats per minute (refused unless positive): the
+    /// nearest whole microseconds per quarter note, at least 1.
     bool SetTempo(int tempo);
-    /// Milliseconds per tick at tick 0.
-    float GetTickTime() const { return fTickTime; }
+    /// The tempo at tick 0 in microseconds per quarter note, exactly as set or read.
+    std::int32_t GetTempoMicros() const { return nTempoMicros; }
+    /// Sets the tempo at tick 0 in microseconds per quarter note (refused unless positive) and
+    /// recomputes the tick time.
+    bool SetTempoMicros(std::int32_t micros);
+    /// The tempo at tick 0 in beats per minute, with its fraction.
+    double GetTempoBpm() const { return 60000000.0 / double(nTempoMicros); }
+    /// Sets the tempo at tick 0 to bpm beats per minute: rounded to the nearest microsecond
+    /// per quarter note (halves up). Refused for a bpm that is not above 0 or gives a tempo
+    /// outside 1 .. 2^31 - 1 microseconds.
+    bool SetTempoBpm(double bpm);
+    /// Milliseconds per tick at tick 0, as a float (displays; GetTickTimeMs for timing).
+    float GetTickTime() const { return static_cast<float>(fTickTime.load()); }
+    /// Milliseconds per tick at tick 0: the tempo's microseconds / 1000 / division.
+    double GetTickTimeMs() const { return fTickTime.load(); }
+
+    // The meter changes after tick 0: kept at their ticks as the file gives them and written
+    // back; bars keep the song's bar length. Bar edits and track deletion leave them where they
+    // are. They change only while the song does not play.
+
+    /// The meter changes after tick 0, in tick order.
+    const std::vector<TMeterChange>& GetMeterChanges() const { return MeterChanges; }
+    /// Replaces the changes with these, in tick order (of several at one tick the last wins);
+    /// changes at tick 0 or before, or not MeterUsable, are left out. Refused while playing.
+    bool SetMeterChanges(std::vector<TMeterChange> changes);
 
     // The tempo map: GetTempo() is the tempo at tick 0; the changes after it belong to the song
     // (bar edits and track deletion leave them as they are, and changes past the last bar are
@@ -82,7 +119,8 @@ public:
     // Properties.
     //
     // Safe to change from the program's thread while the song plays (heard from the next
-    // event on, never a hung note): SetVolume, SetTranspose, SetTempo (the tempo at tick 0: the
+    // event on, never a hung note): SetVolume, SetTranspose, SetTempo, SetTempoMicros and
+    // SetTempoBpm (the tempo at tick 0: the
     // timer takes a new clock anchor at its next step; heard until the first tempo change), SetMetronom, SetMasterLoop, SetSolo/SetSoloNum and
     // SetChannelProgram, and the track setters listed in track.h. The division, meter, tracks
     // and their bars change only while the song does not play (IsPlaying() false).
@@ -225,9 +263,12 @@ private:
     TTrack* Track[kMaxTracks];
     Ticks nDivision;
     int nMeterUp;
+    int nMeterDown;
+    int nMeterClocks;
+    int nMeter32nds;
     Ticks nBarLength;
-    int nTempo;
-    std::atomic<float> fTickTime; // read by the timer step (tempo changes re-anchor)
+    std::int32_t nTempoMicros;
+    std::atomic<double> fTickTime; // read by the timer step (tempo changes re-anchor)
     Ticks nBars;
     Ticks nSongLength;
     std::atomic<Ticks> nTime; // written by the timer step, read by the program for display
@@ -248,6 +289,7 @@ private:
     char acSongName[kNameSize];
     char acCopyWrite[kCopyWriteSize];
     std::vector<TTempoChange> TempoChanges; // read by the timer step and the input thread
+    std::vector<TMeterChange> MeterChanges;
 
     // Engine state (see the engine_*.cpp files). While the timer runs (TIMER_RUN) the timer
     // step owns the tables, nNextUpdate, hMidiOut, wTimerRes and the tracks' traversal; the
@@ -362,7 +404,7 @@ private:
     std::atomic<std::uint64_t> dwAnchorMicros{0};
     std::atomic<Ticks> nAnchorTick{0};
     std::atomic<double> fAnchorTickTime{0.0}; // the tick time at tick 0 the anchor was taken with
-    float fStepTickTime = 0.0f; // the same, as the timer step compares it with fTickTime
+    double fStepTickTime = 0.0; // the same, as the timer step compares it with fTickTime
     TTrack* tpCurrentRec = nullptr;
     TNote* Table[129] = {};
     std::atomic<int> FirstEvent{1};

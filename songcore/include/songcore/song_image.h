@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "songcore/export.h"
+#include "songcore/meter.h"
 
 class TTrack;
 class TSong;
@@ -59,12 +60,14 @@ struct SONGCORE_API TTrackImage {
     bool operator==(const TTrackImage&) const = default;
 };
 
-/// The song's settings a person edits: title, tempo, volume, transposition and the program of
-/// every channel. The metronome, the master loop and the solo track are listening settings and
+/// The song's settings a person edits: title, tempo, meter, volume, transposition and the
+/// program of every channel. The metronome, the master loop and the solo track are listening settings and
 /// not part of it.
 struct SONGCORE_API TSongSettings {
     std::string name;
-    int tempo = 0;
+    int tempo = 0;                ///< whole beats per minute, as displays show it
+    std::int32_t tempoMicros = 0; ///< the tempo itself: microseconds per quarter note
+    TMeter meter;                 ///< the meter at tick 0 (putting it back leaves the bars alone)
     int volume = 0;
     int transpose = 0;
     int programs[16] = {};

@@ -7,5 +7,7 @@
 #include "songcore/bar.h"
 #include "songcore/track.h"
 #include "songcore/song.h"
+#include "songcore/meter.h"
+#include "songcore/rebar.h"
 #include "songcore/tempo_map.h"
 #include "songcore/render.h"

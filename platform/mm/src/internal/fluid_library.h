@@ -33,6 +33,8 @@ inline constexpr const char* kFluidSynthPackage = "libfluidsynth3";
     X(fluid_synth_channel_pressure)    \
     X(fluid_synth_pitch_bend)          \
     X(fluid_synth_system_reset)        \
+    X(fluid_synth_sysex)               \
+    X(fluid_synth_set_gain)            \
     X(fluid_synth_all_notes_off)       \
     X(fluid_synth_process)             \
     X(fluid_synth_write_s16)           \

@@ -59,12 +59,18 @@ public:
     bool Load(const std::string& soundFont);
     int SampleRate() const;
 
-    /// Plays one message. Any one thread at a time (FluidSynth locks internally).
+    /// Plays one message: a channel message, a system reset (FF) or a whole system-exclusive
+    /// message (F0 ... F7): FluidSynth takes the GM and GS resets (and tunings); the GM master
+    /// volume (F0 7F id 04 01 lsb msb F7) scales the synth's gain, and a GM or GS reset sets it
+    /// back to full. Any one thread at a time (FluidSynth locks internally); allocates nothing.
     void Send(const std::uint8_t* bytes, std::size_t size) noexcept;
     /// Releases every note (sustain off, all notes off).
     void Reset() noexcept;
 
 private:
+    // A system-exclusive message's data, without its F0 and closing F7.
+    void SendSysEx(const std::uint8_t* data, std::size_t size) noexcept;
+
     const FluidLibrary& fluid_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
