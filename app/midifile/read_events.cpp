@@ -227,12 +227,12 @@ void TMidiFileIO::ReadMeta(TReadState& s)
             if (InEnded)
                 break;
             // The tempo at tick 0 is kept in microseconds, exactly; the line shows it in
-            // whole beats per minute.
+            // whole beats per minute (cut, as 60000000 / m).
             const int tempo = micros == 0 ? 0 : static_cast<int>(60000000L / micros);
             if (s.ChunkTime == 0 || tempo == 0) {
                 if (!s.Dry && micros > 0)
                     song->SetTempoMicros(static_cast<std::int32_t>(micros));
-                Add(s, line.Text("TEMPO: ").Dec(song->GetTempo()));
+                Add(s, line.Text("TEMPO: ").Dec(tempo > 0 ? tempo : song->GetTempo()));
             } else {
                 if (!s.Dry && s.ChunkTime < kNeverTicks)
                     s.Tempi.push_back(TTempoChange{static_cast<Ticks>(s.ChunkTime), static_cast<std::int32_t>(micros)});

@@ -158,7 +158,7 @@ TEST(SongTempo, KeptInMicrosecondsAndSetFromBeatsPerMinute)
     EXPECT_EQ(song.GetTempoMicros(), 465172);
     EXPECT_EQ(song.GetTempo(), 129);
     EXPECT_DOUBLE_EQ(song.GetTickTimeMs(), 465.172 / 120.0);
-    EXPECT_NEAR(song.GetTempoBpm(), 128.985, 0.001);
+    EXPECT_NEAR(song.GetTempoBpm(), 128.98455, 0.00001);
     // Typed beats per minute: the nearest whole microsecond.
     ASSERT_TRUE(song.SetTempoBpm(128.98)); // 465,188.4
     EXPECT_EQ(song.GetTempoMicros(), 465188);

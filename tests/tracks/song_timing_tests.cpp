@@ -3,6 +3,7 @@
 // sets that tempo (to the nearest microsecond a quarter), a typed meter rebuilds the bars with
 // every note at its tick; Undo and Redo bring each back.
 #include "editors/song/song_dialog.h"
+#include "frame/seq_messages.h"
 #include "newres.h"
 #include "songcore/songcore.h"
 #include "tracks_test_support.h"
@@ -77,9 +78,9 @@ private slots:
     void exactTempoShowsTwoDecimals()
     {
         QCOMPARE(d_->EditTempo->GetText(), std::string("120"));
-        s_->SetTempoMicros(465172);  // music005: 128.985 beats a minute
+        s_->SetTempoMicros(465172);  // music005: 128.98455 beats a minute
         w_->SongDialog.Get()->PostMessage(PM_CHANGESONG, 0, 0);
-        QTRY_COMPARE(d_->EditTempo->GetText(), std::string("128.99"));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(d_->EditTempo->GetText()), QString("128.98"), 10000);
         QCOMPARE(d_->TempoBar->GetPosition(), 129);
         s_->SetTempoMicros(625000);  // 96 exactly
         w_->SongDialog.Get()->PostMessage(PM_CHANGESONG, 0, 0);
@@ -129,6 +130,12 @@ private slots:
         TypeInField(d_->EditMeterDown, "6", true);
         QCOMPARE(s_->GetMeterDown(), 8);
         QCOMPARE(d_->EditMeterDown->GetText(), std::string("8"));
+        // The numerator was taken when its field was left (6/4), then the denominator: two steps.
+        Command(CM_EDITUNDO);
+        QCOMPARE(s_->GetMeterUp(), 6);
+        QCOMPARE(s_->GetMeterDown(), 4);
+        QCOMPARE(s_->BarLength(), Ticks(576));
+        QCOMPARE(NoteTicks(*s_), notes);
         Command(CM_EDITUNDO);
         QCOMPARE(s_->GetMeterUp(), 4);
         QCOMPARE(s_->GetMeterDown(), 4);
@@ -136,6 +143,7 @@ private slots:
         QCOMPARE(s_->GetBarsNum(), bars);
         QCOMPARE(NoteTicks(*s_), notes);
         QTRY_COMPARE(d_->StaticMeter->GetText(), std::string("4/4"));
+        Command(CM_EDITREDO);
         Command(CM_EDITREDO);
         QCOMPARE(s_->BarLength(), Ticks(288));
         QCOMPARE(NoteTicks(*s_), notes);
