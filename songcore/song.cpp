@@ -92,6 +92,7 @@ bool TSong::SetMeter(const TMeter& meter)
     nMeterDown = meter.nDenominator;
     nMeterClocks = meter.nClocks;
     nMeter32nds = meter.n32nds;
+    MeterEvent = true;
     SetBarLength();
     return true;
 }

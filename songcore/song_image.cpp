@@ -121,6 +121,7 @@ TSongSettings TakeSongSettings(const TSong& s)
     settings.tempo = s.GetTempo();
     settings.tempoMicros = s.GetTempoMicros();
     settings.meter = s.GetMeter();
+    settings.meterEvent = s.HasMeterEvent();
     settings.volume = s.GetVolume();
     settings.transpose = s.GetTranspose();
     for (int ch = 1; ch <= 16; ++ch) settings.programs[ch - 1] = s.GetChannelProgram(ch);
@@ -136,6 +137,7 @@ void PutSongSettings(TSong& s, const TSongSettings& settings)
         s.SetTempo(settings.tempo);
     }
     if (MeterUsable(settings.meter) && !(settings.meter == s.GetMeter())) s.SetMeter(settings.meter);
+    s.SetMeterEvent(settings.meterEvent);
     s.SetVolume(settings.volume);
     s.SetTranspose(settings.transpose);
     for (int ch = 1; ch <= 16; ++ch) s.SetChannelProgram(ch, settings.programs[ch - 1]);

@@ -90,7 +90,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     // bytes FF 58, so none begins after the last such pair in the file: a search of the raw
     // bytes finds it, and the parse stops there. In most files that is a few bytes into the
     // first chunk; in a file without one there is nothing to parse. A file without a meter at
-    // tick 0 is in 4/4, the standard's default.
+    // tick 0 is in 4/4, the standard's default, and is saved without one.
     const std::int64_t chunksStart = InPos;
     TReadState dry;
     dry.Dry = true;
@@ -101,6 +101,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
         SeekIn(chunksStart);
     }
     song->SetMeter(dry.HasStartMeter ? dry.StartMeter : TMeter{});
+    song->SetMeterEvent(dry.HasStartMeter); // nothing the file did not have is written back
 
     s.Budget = BudgetFloor + InSize;
     s.BarLength = song->BarLength();

@@ -19,11 +19,13 @@ void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
         const char* notice = song->GetCopyWrite();
         if (*notice)
             WriteTextEvent(0, 0x02, notice, static_cast<long>(std::strlen(notice)));
-        // The meter and the tempo at tick 0 as the song keeps them (a tempo slower than a file
-        // can hold is written as the slowest it can).
+        // The meter (when the song has one at tick 0) and the tempo at tick 0 as the song keeps
+        // them (a tempo slower than a file can hold is written as the slowest it can).
         const TMeter meter = song->GetMeter();
-        WriteTimeSig(static_cast<unsigned>(meter.nNumerator), static_cast<unsigned>(MeterDenominatorPower(meter.nDenominator)),
-                     static_cast<unsigned>(meter.nClocks), static_cast<unsigned>(meter.n32nds));
+        if (song->HasMeterEvent())
+            WriteTimeSig(static_cast<unsigned>(meter.nNumerator),
+                         static_cast<unsigned>(MeterDenominatorPower(meter.nDenominator)),
+                         static_cast<unsigned>(meter.nClocks), static_cast<unsigned>(meter.n32nds));
         WriteTempo(static_cast<std::uint32_t>(std::clamp<std::int32_t>(song->GetTempoMicros(), 1, kMaxTempoMicros)));
         const char* name = song->GetName();
         if (*name)

@@ -101,6 +101,32 @@ TEST(MeterFile, ANewSongKeepsThreeFour)
     TSong song(0);
     EXPECT_EQ(song.GetMeterUp(), 3);
     EXPECT_EQ(song.GetMeterDown(), 4);
+    EXPECT_TRUE(song.HasMeterEvent());
+    song.AppNewTrack();
+    EXPECT_NE(Save(song, "new.mid").find(B({0x00, 0xFF, 0x58, 0x04, 3, 2, 24, 8})), std::string::npos);
+}
+
+// A file without a time signature at tick 0 is in 4/4 and is saved without one: nothing is
+// added; a later one is kept at its tick.
+TEST(MeterFile, NoTimeSignatureIsAddedToAFileWithoutOne)
+{
+    const std::string marker = B({0xFF, 0x58, 0x04});
+    for (const bool later : {false, true}) {
+        const std::string first = later ? TimeSig(960, 3, 2) : std::string();
+        const ReadResult r = ReadSmf(Header(1, 2, 120) + Track(first) + Track(Note(0, 0, 60, 90, 10)));
+        ASSERT_EQ(r.code, 0);
+        EXPECT_FALSE(r.song->HasMeterEvent());
+        EXPECT_EQ(r.song->GetMeter(), TMeter{});
+        const std::string bytes = Save(*r.song, "nometer.mid");
+        const std::string::size_type at = bytes.find(marker);
+        if (!later) {
+            EXPECT_EQ(at, std::string::npos);
+        } else {
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(bytes.substr(at - 2, 9), B({0x87, 0x40, 0xFF, 0x58, 0x04, 3, 2, 24, 8})); // at tick 960
+            EXPECT_EQ(bytes.find(marker, at + 1), std::string::npos);
+        }
+    }
 }
 
 // The meter at tick 0 is the song's, whatever comes later; later meters (in any track) are

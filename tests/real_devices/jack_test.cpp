@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,7 @@
 
 #include "../ci_skip.h"
 #include "child_process.h"
+#include "mm/devices.h"
 
 namespace {
 
@@ -205,6 +208,53 @@ TEST_F(Jack, PlayedSongArrivesAtAJackPortCompleteAndInOrder)
     std::remove(dump.c_str());
     std::remove(song.c_str());
     EXPECT_EQ(got, sent);
+}
+
+// System-exclusive messages sent to an output of the device layer that is a JACK port arrive at
+// jack_midi_dump whole and in order among the notes: the GM and GS resets, the GM master
+// volume and a message of 64 bytes.
+TEST_F(Jack, SystemExclusiveMessagesArriveWholeAtAJackPort)
+{
+    const std::string dump = rdtest::TempPath("sysex_dump.txt");
+    Child dumper({"stdbuf", "-oL", "jack_midi_dump"}, JackEnv(server_), dump);
+    ASSERT_TRUE(WaitFor([&] { return Ports(server_).find("midi-monitor:input") != std::string::npos; }, 20))
+        << "jack_midi_dump did not register its port";
+    for (const std::string& setting : JackEnv(server_)) {
+        const std::size_t eq = setting.find('=');
+        ::setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<std::vector<std::uint8_t>> messages = {
+        {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+        {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
+        {0xF0, 0x7F, 0x7F, 0x04, 0x01, 0x00, 0x40, 0xF7},
+        {0x90, 0x3C, 0x64},
+        {0xF0, 0x7D},
+        {0x80, 0x3C, 0x00},
+    };
+    for (int i = 0; i < 61; ++i) messages[4].push_back(std::uint8_t(i));
+    messages[4].push_back(0xF7);
+    Strings expected;
+    {
+        auto devices = mm::MidiDevices::FromSystem();
+        const int id = devices->FindOutput("midi-monitor:input");
+        ASSERT_GE(id, 0) << "the device layer lists the JACK port";
+        auto out = devices->OpenOutput(id);
+        ASSERT_NE(out, nullptr);
+        for (const auto& m : messages) {
+            out->Send(m.data(), m.size());
+            std::string text;
+            for (std::uint8_t b : m) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%s%02X", text.empty() ? "" : " ", b);
+                text += hex;
+            }
+            expected.push_back(text);
+        }
+        EXPECT_TRUE(WaitFor([&] { return DumpMessages(rdtest::ReadFile(dump)).size() >= expected.size(); }, 20));
+    }
+    dumper.Stop();
+    EXPECT_EQ(DumpMessages(rdtest::ReadFile(dump)), expected);
+    std::remove(dump.c_str());
 }
 
 TEST_F(Jack, TakeRecordedFromAJackSourceHoldsItsNotesInTurn)

@@ -53,8 +53,13 @@ public:
     int GetMeterDown() const { return nMeterDown; }
     /// The meter in force at tick 0, with its clocks and 32nds.
     TMeter GetMeter() const { return TMeter{nMeterUp, nMeterDown, nMeterClocks, nMeter32nds}; }
-    /// Sets the meter at tick 0 as given (refused unless MeterUsable) and the bar length.
+    /// Sets the meter at tick 0 as given (refused unless MeterUsable) and the bar length; the
+    /// song then has a time signature at tick 0 (HasMeterEvent).
     bool SetMeter(const TMeter& meter);
+    /// Whether a time signature at tick 0 belongs to the song (and is saved): true for a new
+    /// song and once a meter is set; a file read without one at tick 0 is in 4/4 without it.
+    bool HasMeterEvent() const { return MeterEvent; }
+    void SetMeterEvent(bool on) { MeterEvent = on; }
     /// Sets numerator / denominator; a meter that differs from the song's gets DefaultMeter's
     /// clocks and 32nds, the same meter keeps its own. Refused unless usable.
     bool SetMeter(int numerator, int denominator);
@@ -266,6 +271,7 @@ private:
     int nMeterDown;
     int nMeterClocks;
     int nMeter32nds;
+    bool MeterEvent = true;
     Ticks nBarLength;
     std::int32_t nTempoMicros;
     std::atomic<double> fTickTime; // read by the timer step (tempo changes re-anchor)
