@@ -20,14 +20,18 @@ std::atomic<int> InInt{0};
 // What the input device calls: packs a short message and hands it on with its time.
 void InputThunk(void* context, const std::uint8_t* bytes, std::size_t size, std::uint32_t millis)
 {
-    if (size < 1 || size > 3)
-        return; // system exclusive is not recorded
+    auto* song = static_cast<TSong*>(context);
+    if (size >= 1 && (bytes[0] == 0xF0 || size > 3)) {
+        song->RecordSysEx(bytes, size, millis); // kept in the buffer made before the recording
+        return;
+    }
+    if (size < 1)
+        return;
     std::uint32_t packed = bytes[0];
     if (size > 1)
         packed |= std::uint32_t(bytes[1]) << 8;
     if (size > 2)
         packed |= std::uint32_t(bytes[2]) << 16;
-    const auto* song = static_cast<const TSong*>(context);
     MIDIINFUNCTION(0, MIM_DATA, song->GetMainWindow(), packed, millis);
 }
 
@@ -55,6 +59,7 @@ int TSong::SetUpRecord(unsigned short out, unsigned short in, unsigned short mon
         return -1; // the song is full: no recording
     tpCurrentRec = track;
     --nTracks;
+    PrepareRecordSysEx();
     RECORDING = 1;
     nTime = 0;
     return nTracks;
@@ -90,6 +95,7 @@ void TSong::StoreRecord()
             tpCurrentRec->InsertNoteOff(0, held);
         held = nullptr;
     }
+    StoreRecordSysEx();
     ++nTracks;
     tpCurrentRec = nullptr;
     SetLength();
@@ -153,6 +159,31 @@ void TSong::SilenceMonitor()
     InInt = 0;
 }
 
+void TSong::RecordSysEx(const std::uint8_t* bytes, std::size_t size, std::uint32_t millis)
+{
+    int idle = 0;
+    if (!InInt.compare_exchange_strong(idle, 1))
+        return;
+    if (FirstEvent || !InputOpen || !tpCurrentRec || bytes[0] != 0xF0) {
+        InInt = 0;
+        return;
+    }
+    if (hMidiOutMon)
+        hMidiOutMon->Send(bytes, size);
+    // Copied into the buffer SetUpRecord made (nothing is allocated here); StoreRecord puts it
+    // in the take. A message the buffer cannot take is counted and left out.
+    if (nRecSysEx >= RecSysEx.size() || size > RecSysExBytes.size() - nRecSysExUsed) {
+        ++nRecSysExDropped;
+        InInt = 0;
+        return;
+    }
+    const Ticks tick = std::max<Ticks>(RecordTick(millis), tpCurrentRec->GetTime());
+    std::copy(bytes, bytes + size, RecSysExBytes.begin() + std::ptrdiff_t(nRecSysExUsed));
+    RecSysEx[nRecSysEx++] = TRecSysEx{tick, static_cast<std::uint32_t>(nRecSysExUsed), static_cast<std::uint32_t>(size)};
+    nRecSysExUsed += size;
+    InInt = 0;
+}
+
 void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
 {
     const int status = int(data & 0xFF);
@@ -186,7 +217,8 @@ void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
     // could not restore the order, and these are not positions that a newer one replaces).
     if (nType == 0x80 || (nType == 0x90 && d3 == 0)) {
         if (TNote* held = Table[d2]) {
-            if (track->InsertNoteOff(delta, held))
+            // The note-off's release velocity is kept (a note-on of velocity 0 as such).
+            if (track->InsertNoteOff(delta, held, nType == 0x80 ? d3 : TNote::kOffByNoteOn))
                 PostNote(PM_RECORDNOTE, held, nullptr);
             Table[d2] = nullptr;
         } else {

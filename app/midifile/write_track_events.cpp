@@ -4,7 +4,6 @@
 // controllers at tick 0 of the first bar included, and no note is shortened.
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,9 +25,20 @@ int SystemDataBytes(unsigned status)
     }
 }
 
-// Pending note-offs: (end tick, pitch), the earliest on top; at one tick the lower pitch first.
-using Pending = std::vector<std::pair<Ticks, int>>;
-constexpr auto kLater = std::greater<std::pair<Ticks, int>>();
+// A pending note-off. The earliest on top; at one tick in the order the notes were switched on,
+// so that of overlapping notes of one pitch the first on is the first off (a reader ends the
+// earliest sounding note first).
+struct TPendingOff {
+    Ticks end;
+    std::uint64_t order; // the note-on's place in the track
+    std::uint8_t pitch;
+    std::uint8_t channel; // 0 .. 15
+    std::uint8_t release; // velocity, or TNote::kOffByNoteOn
+};
+using Pending = std::vector<TPendingOff>;
+constexpr auto kLater = [](const TPendingOff& a, const TPendingOff& b) {
+    return a.end != b.end ? a.end > b.end : a.order > b.order;
+};
 
 // A note's velocity as written: a note-on with velocity 0 would be read as a note-off.
 unsigned OnVelocity(const TNote* note) { return static_cast<unsigned>(std::clamp(note->GetVelocity(), 1, 127)); }
@@ -47,12 +57,29 @@ std::uint32_t TMidiFileIO::DeltaTo(Ticks t)
     return delta;
 }
 
+void TMidiFileIO::WriteRaw(Ticks t, const TRawEvent* raw)
+{
+    // The kept bytes as they came: F0 or F7, or FF and the meta type; the length; the data.
+    WriteVarLen(DeltaTo(t));
+    eputc(raw->GetStatus(), OutFile);
+    if (raw->IsMeta())
+        eputc(raw->GetMetaType(), OutFile);
+    WriteVarLen(raw->GetLength());
+    const unsigned char* data = raw->GetData();
+    for (std::uint32_t i = 0; i < raw->GetLength(); ++i)
+        if (eputc(data[i], OutFile) == EOF)
+            break;
+    // A reader takes the next channel message with its status byte after these.
+    RunStatus = 0;
+}
+
 bool TMidiFileIO::WriteCtrl(Ticks t, const TCtrl* ctrl, unsigned channel)
 {
     const unsigned status = ctrl->Getd1();
     if (status >= 0x80 && status < 0xF0) {
-        // A channel message on the track's channel: the channel bits are the track's.
-        WriteMidiEvent(DeltaTo(t), status & 0xF0, channel, ctrl->Getd2(), ctrl->Getd3());
+        // A channel message on its own channel, else the track's.
+        const unsigned own = ctrl->GetChannel() != 0 ? unsigned(ctrl->GetChannel() - 1) : channel;
+        WriteMidiEvent(DeltaTo(t), status & 0xF0, own, ctrl->Getd2(), ctrl->Getd3());
         return true;
     }
     const int data = status >= 0xF0 ? SystemDataBytes(status) : -1;
@@ -78,10 +105,18 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
     const TNote* sentinel = song->npLatestTime;
     Pending pending;
 
-    // Note-offs are note-ons with velocity 0, so a run of notes keeps one status byte.
-    auto writeOff = [&](Ticks end, int pitch) { WriteMidiEvent(DeltaTo(end), 0x90, channel, unsigned(pitch), 0); };
-    auto addOff = [&pending](Ticks end, int pitch) {
-        pending.emplace_back(end, pitch);
+    // A note-off as the note was ended: a note-off with its release velocity, or a note-on of
+    // velocity 0 (so that a run of notes keeps one status byte).
+    auto writeOff = [&](const TPendingOff& off) {
+        if (off.release == TNote::kOffByNoteOn)
+            WriteMidiEvent(DeltaTo(off.end), 0x90, off.channel, off.pitch, 0);
+        else
+            WriteMidiEvent(DeltaTo(off.end), 0x80, off.channel, off.pitch, off.release);
+    };
+    std::uint64_t order = 0;
+    auto addOff = [&pending, &order](Ticks end, const TNote* note, unsigned ch) {
+        pending.push_back(TPendingOff{end, order++, static_cast<std::uint8_t>(note->GetPitch()),
+                                      static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(note->GetRelease())});
         std::push_heap(pending.begin(), pending.end(), kLater);
     };
     // Writes every pending note-off and tempo change due at or before t (all of them for
@@ -89,7 +124,7 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
     std::size_t tempo = 0;
     auto flushOffs = [&](Ticks t) {
         for (;;) {
-            const Ticks end = pending.empty() ? kNeverTicks : pending.front().first;
+            const Ticks end = pending.empty() ? kNeverTicks : pending.front().end;
             if (tempo < tempi.size() && tempi[tempo].nTick <= t && tempi[tempo].nTick <= end) {
                 WriteTempoChange(DeltaTo(tempi[tempo].nTick), static_cast<std::uint32_t>(tempi[tempo].nMicros));
                 ++tempo;
@@ -97,7 +132,7 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
             }
             if (pending.empty() || end > t)
                 return;
-            writeOff(end, pending.front().second);
+            writeOff(pending.front());
             std::pop_heap(pending.begin(), pending.end(), kLater);
             pending.pop_back();
         }
@@ -113,12 +148,15 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
         if (event->GetType() == EventType::Note) {
             auto* note = static_cast<TNote*>(event);
             if (note->GetPitch() >= 0 && note->GetPitch() <= 127) {
-                WriteMidiEvent(DeltaTo(start), 0x90, channel, unsigned(note->GetPitch()), OnVelocity(note));
+                const unsigned ch = note->GetChannel() != 0 ? unsigned(note->GetChannel() - 1) : channel;
+                WriteMidiEvent(DeltaTo(start), 0x90, ch, unsigned(note->GetPitch()), OnVelocity(note));
                 addOff(static_cast<Ticks>(std::min<std::int64_t>(std::int64_t(start) + note->GetDuration(), kNeverTicks)),
-                       note->GetPitch());
+                       note, ch);
             }
         } else if (event->GetType() == EventType::Ctrl) {
             WriteCtrl(start, static_cast<const TCtrl*>(event), channel);
+        } else if (event->GetType() == EventType::Raw) {
+            WriteRaw(start, static_cast<const TRawEvent*>(event));
         }
         event = track->GetNextEvent();
     }

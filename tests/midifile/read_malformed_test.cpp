@@ -136,7 +136,8 @@ TEST(ReadMalformed, HugeTimesCannotTakeMemoryOutOfProportion)
     for (int pitch = 1; pitch < 128; ++pitch)
         body += B({0x00, pitch, 0x40});
     const ReadResult r = ReadSmf(Header(1, 1, 1) + Chunk("MTrk", body + Eot(0x0FFFFFFF)));
-    ASSERT_EQ(r.code, 0);
+    // The rest of the track could not be read: the file is refused (saved, it would lose it).
+    ASSERT_EQ(r.code, TMidiFileIO::kTrackCut);
     EXPECT_EQ(r.lines.back(), "268435455 TRACK TOO LONG-REST IGNORED");
     const TTrack& track = *r.song->GetTrack(0);
     EXPECT_EQ(track.GetBarsNum(), 1);
