@@ -48,8 +48,8 @@ void TNote::PlayOn()
     if (!track)
         return;
     TSong* song = track->GetSong();
-    nTranspose = track->GetTotTranspose();
-    nChannelOn = nChannel != 0 ? nChannel : track->GetChannel();
+    nTranspose = static_cast<std::int8_t>(Clamp(track->GetTotTranspose(), -128, 127));
+    nChannelOn = static_cast<std::uint8_t>(nChannel != 0 ? nChannel : track->GetChannel());
     const int key = Clamp(nPitch + nTranspose, 0, 127);
     // Velocities above 127 (song volume above 100) are limited to 127.
     const double scaled = double(nVelocity) * track->GetVolume() * song->GetVolume() / 1000.0;

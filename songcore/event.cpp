@@ -32,7 +32,9 @@ bool TEvent::RealBefore(const TEvent* other) const
 
 TEvent* TNote::Duplicate() const
 {
-    return new TNote(nStart, nDuration, nPitch, nVelocity, nRelease, nChannel);
+    auto* note = new TNote(nStart, nDuration, nPitch, nVelocity, nRelease, nChannel);
+    note->nOffPlace = nOffPlace;
+    return note;
 }
 
 TEvent* TCtrl::Duplicate() const

@@ -17,6 +17,8 @@ TEventImage ImageOf(const TEvent& e, std::vector<std::string>& raws)
         i.pitch = static_cast<std::int16_t>(n.GetPitch());
         i.velocity = static_cast<std::int16_t>(n.GetVelocity());
         i.release = static_cast<unsigned char>(n.GetRelease());
+        i.d2 = static_cast<unsigned char>(n.nOffPlace & 0xFF); // notes have no data bytes
+        i.d3 = static_cast<unsigned char>(n.nOffPlace >> 8);
         i.channel = static_cast<unsigned char>(n.GetChannel());
     } else if (e.GetType() == EventType::Ctrl) {
         const auto& c = static_cast<const TCtrl&>(e);
@@ -36,7 +38,11 @@ TEventImage ImageOf(const TEvent& e, std::vector<std::string>& raws)
 
 TEvent* EventOf(const TEventImage& i, const std::vector<std::string>& raws)
 {
-    if (i.type == EventType::Note) return new TNote(i.start, i.duration, i.pitch, i.velocity, i.release, i.channel);
+    if (i.type == EventType::Note) {
+        auto* note = new TNote(i.start, i.duration, i.pitch, i.velocity, i.release, i.channel);
+        note->nOffPlace = static_cast<std::uint16_t>(i.d2 | i.d3 << 8);
+        return note;
+    }
     if (i.type == EventType::Raw) {
         const std::string& data = raws.at(static_cast<std::size_t>(i.duration));
         return new TRawEvent(i.start, i.d1, i.d2, reinterpret_cast<const unsigned char*>(data.data()),

@@ -192,8 +192,8 @@ private:
     // true when it listed the event's line.
     bool ShowKeptMeta(TReadState& s, int type);
     void ReadChannel(TReadState& s, int status, int d1, int d2);
-    void NoteOff(TReadState& s, int status, int pitch, int velocity);
     // own: the message's channel when it is not the track's, else 0.
+    void NoteOff(TReadState& s, int status, int pitch, int velocity, int own);
     void NoteOn(TReadState& s, int status, int pitch, int velocity, int own);
     bool MoveClock(TReadState& s, long delta);
     bool Charge(TReadState& s, long delta);

@@ -154,7 +154,8 @@ bool TMidiFileIO::ReadKept(TReadState& s, int status, int type, long length)
         return true;
     auto* kept = new TRawEvent(0, static_cast<unsigned char>(status), static_cast<unsigned char>(type), s.Bytes.data(),
                                static_cast<std::uint32_t>(s.Bytes.size()));
-    s.tpCurrent->AppNewRaw(delta, kept);
+    if (s.tpCurrent->AppNewRaw(delta, kept))
+        s.Place();
     if (listed)
         return true; // its line is the name's, the notice's or the instrument's
     TListLine line;
@@ -328,17 +329,18 @@ void TMidiFileIO::ReadChannel(TReadState& s, int status, int d1, int d2)
     const int own = channel == s.tpCurrent->GetChannel() ? 0 : channel;
     const int type = status & 0xF0;
     if (type == 0x80 || (type == 0x90 && d2 == 0)) {
-        NoteOff(s, status, d1, d2);
+        NoteOff(s, status, d1, d2, own);
     } else if (type == 0x90) {
         NoteOn(s, status, d1, d2, own);
     } else {
         ListEvent(s, TListingKind::MidiEvent, s.nDelta, status, d1, d2);
-        s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(type), static_cast<unsigned char>(d1),
-                                static_cast<unsigned char>(d2), own);
+        if (s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(type), static_cast<unsigned char>(d1),
+                                    static_cast<unsigned char>(d2), own))
+            s.Place();
     }
 }
 
-void TMidiFileIO::NoteOff(TReadState& s, int status, int pitch, int velocity)
+void TMidiFileIO::NoteOff(TReadState& s, int status, int pitch, int velocity, int own)
 {
     // The earliest note sounding on this channel and pitch ends (first in, first out). A
     // note-on of velocity 0 comes back as one; a note-off keeps its release velocity.
@@ -349,11 +351,15 @@ void TMidiFileIO::NoteOff(TReadState& s, int status, int pitch, int velocity)
             q.notes.clear();
             q.head = 0;
         }
-        s.tpCurrent->InsertNoteOff(s.nDelta, note, (status & 0xF0) == 0x90 ? TNote::kOffByNoteOn : velocity);
+        if (s.tpCurrent->InsertNoteOff(s.nDelta, note, (status & 0xF0) == 0x90 ? TNote::kOffByNoteOn : velocity))
+            note->nOffPlace = static_cast<std::uint16_t>(std::min(s.Place(), 0xFFFF));
         --s.nSounding;
     } else {
+        // A note-off that ends no note is kept as the message it is, at its place.
         ListEvent(s, TListingKind::NoteOffMissingOn, s.nDelta);
-        s.tpCurrent->Advance(s.nDelta);
+        if (s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(status & 0xF0), static_cast<unsigned char>(pitch),
+                                    static_cast<unsigned char>(velocity), own))
+            s.Place();
     }
     ListEvent(s, TListingKind::NoteOff, s.nDelta, status, pitch, velocity);
 }
@@ -363,6 +369,7 @@ void TMidiFileIO::NoteOn(TReadState& s, int status, int pitch, int velocity, int
     // A note-on of a pitch already sounding starts a note of its own: overlapping notes of one
     // pitch stay apart, each ended by a note-off in turn.
     if (TNote* note = s.tpCurrent->AppNewNote(s.nDelta, pitch, velocity, own)) {
+        s.Place();
         s.Sounding[std::size_t(status & 0x0F) * 128 + std::size_t(pitch)].notes.push_back(note);
         ++s.nSounding;
     }

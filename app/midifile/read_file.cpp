@@ -198,6 +198,8 @@ void TMidiFileIO::BeginTrack(TReadState& s)
     }
     s.NameRead = false;
     s.InstrumentRead = false;
+    s.PlaceTick = -1;
+    s.Places = 0;
     if (s.Sounding.empty())
         s.Sounding.resize(16 * 128);
     // The channel's program is not reset here: it may be one an earlier track has set.

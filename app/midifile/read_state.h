@@ -30,6 +30,17 @@ struct TReadState {
     /// Indexed by channel (0 .. 15) × 128 + pitch; made for the pass that builds.
     std::vector<TSounding> Sounding;
     int nSounding = 0;            ///< notes sounding in all of Sounding
+    std::int64_t PlaceTick = -1;  ///< the tick of the events counted in Places
+    int Places = 0;               ///< events of the track built at PlaceTick so far
+    /// The place of an event built now among the track's events of its tick (0: first).
+    int Place()
+    {
+        if (ChunkTime != PlaceTick) {
+            PlaceTick = ChunkTime;
+            Places = 0;
+        }
+        return Places++;
+    }
     bool NameRead = false;        ///< the chunk's first name event (FF 03) was read
     bool InstrumentRead = false;  ///< the chunk's first instrument event (FF 04) was read
     std::vector<unsigned char> Bytes; ///< the data of the kept event being read

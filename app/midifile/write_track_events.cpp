@@ -30,6 +30,7 @@ int SystemDataBytes(unsigned status)
 // earliest sounding note first).
 struct TPendingOff {
     Ticks end;
+    std::uint16_t place; // TNote::nOffPlace: where among the events of its tick it goes
     std::uint64_t order; // the note-on's place in the track
     std::uint8_t pitch;
     std::uint8_t channel; // 0 .. 15
@@ -37,7 +38,9 @@ struct TPendingOff {
 };
 using Pending = std::vector<TPendingOff>;
 constexpr auto kLater = [](const TPendingOff& a, const TPendingOff& b) {
-    return a.end != b.end ? a.end > b.end : a.order > b.order;
+    if (a.end != b.end)
+        return a.end > b.end;
+    return a.place != b.place ? a.place > b.place : a.order > b.order;
 };
 
 // A note's velocity as written: a note-on with velocity 0 would be read as a note-off.
@@ -115,12 +118,27 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
     };
     std::uint64_t order = 0;
     auto addOff = [&pending, &order](Ticks end, const TNote* note, unsigned ch) {
-        pending.push_back(TPendingOff{end, order++, static_cast<std::uint8_t>(note->GetPitch()),
+        pending.push_back(TPendingOff{end, note->nOffPlace, order++, static_cast<std::uint8_t>(note->GetPitch()),
                                       static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(note->GetRelease())});
         std::push_heap(pending.begin(), pending.end(), kLater);
     };
-    // Writes every pending note-off and tempo change due at or before t (all of them for
-    // kNeverTicks), in time order; at one tick the tempo change comes first.
+    // The events written at tick placeTick so far: a note-off goes back to its place among the
+    // events of its tick (TNote::nOffPlace), the others keep their order. At tick 0 the
+    // starting events came first.
+    int startingEvents = 0;
+    for (const TEventList* node = track->GetCtrl(); node; node = node->Next())
+        ++startingEvents;
+    Ticks placeTick = -1;
+    int placed = 0;
+    auto place = [&](Ticks t) {
+        if (t != placeTick) {
+            placeTick = t;
+            placed = t == 0 ? startingEvents : 0;
+        }
+    };
+    // Writes every pending tempo change due at or before t and every note-off due before t, or
+    // at t before the place of the next event at t (all of them for kNeverTicks), in time
+    // order; at one tick the tempo change comes first.
     std::size_t tempo = 0;
     auto flushOffs = [&](Ticks t) {
         for (;;) {
@@ -132,7 +150,11 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
             }
             if (pending.empty() || end > t)
                 return;
+            place(end);
+            if (end == t && t != kNeverTicks && pending.front().place > placed)
+                return; // it comes after the next event of its tick
             writeOff(pending.front());
+            ++placed;
             std::pop_heap(pending.begin(), pending.end(), kLater);
             pending.pop_back();
         }
@@ -144,7 +166,9 @@ void TMidiFileIO::WriteTrackEvents(TTrack* track, unsigned channel, std::span<co
     TEvent* event = track->StartTrack(0, 1);
     while (event && event != sentinel && event->GetType() != EventType::InitTrack) {
         const Ticks start = event->GetRealStart();
-        flushOffs(start); // ties: the note-off first
+        flushOffs(start); // ties: by the note-off's place
+        place(start);
+        ++placed;
         if (event->GetType() == EventType::Note) {
             auto* note = static_cast<TNote*>(event);
             if (note->GetPitch() >= 0 && note->GetPitch() <= 127) {

@@ -5,6 +5,8 @@
 // the same bytes.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,13 +112,16 @@ std::string File(const std::vector<std::string>& bodies)
 
 } // namespace
 
-TEST(KeptEvents, EachFixtureComesBackWhole)
+struct TFixture {
+    const char* what;
+    std::string file;
+};
+
+// One small file per thing a file may hold that the song keeps.
+std::vector<TFixture> Fixtures()
 {
     const std::string longSysEx = B({0xF0}) + Vlq(301) + Bytes(300, 0x11) + B({0xF7});
-    const struct {
-        const char* what;
-        std::string file;
-    } cases[] = {
+    return {
         {"system exclusive, F0 and F7 forms",
          File({B({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}) + Note(0, 0, 60, 100, 10) + Vlq(10) + longSysEx +
                B({0x05, 0xF0, 0x03, 0x43, 0x12, 0x00}) + B({0x02, 0xF7, 0x02, 0x34, 0xF7}) + B({0x00, 0xF7, 0x01, 0xF6}) +
@@ -142,9 +147,40 @@ TEST(KeptEvents, EachFixtureComesBackWhole)
                    Meta(0, 0x02, std::string(300, 'c')) + Note(0, 2, 50, 60, 10)})},
         {"a track without program change", File({Note(0, 0, 60, 100, 10), Note(0, 1, 61, 100, 10)})},
     };
-    for (const auto& c : cases)
+}
+
+TEST(KeptEvents, EachFixtureComesBackWhole)
+{
+    for (const TFixture& c : Fixtures())
         ExpectKept(c.file, c.what);
 }
+
+// The same, checked with mido (an independent reader), on the fixtures and on real songs.
+TEST(KeptEvents, AnIndependentReaderFindsEveryMessageBack)
+{
+    if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3-mido is needed (scripts/install-deps.sh installs it)";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const TFixture& c : Fixtures())
+        files.emplace_back(c.what, c.file);
+    for (int i = 0; i <= 9; ++i) {
+        const std::string song = "/usr/share/planetblupi/music/music00" + std::to_string(i) + ".mid";
+        if (std::ifstream(song))
+            files.emplace_back(song, ReadBytesOf(song));
+    }
+    for (const auto& [what, bytes] : files) {
+        const ReadResult r = ReadSmf(bytes);
+        ASSERT_EQ(r.code, 0) << what;
+        const std::string in = TempPath("mido_in.mid"), out = TempPath("mido_out.mid");
+        WriteBytes(in, bytes);
+        WriteBytes(out, Save(*r.song));
+        const int status = std::system(("/usr/bin/python3 " MIDIFILE_TEST_DIR "/kept_mido.py " + in + " " + out).c_str());
+        EXPECT_EQ(status, 0) << what;
+        std::remove(in.c_str());
+        std::remove(out.c_str());
+    }
+}
+
 
 TEST(KeptEvents, NamesAreTheFilesWholeBytesAndATextIsNoName)
 {

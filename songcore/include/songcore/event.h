@@ -136,8 +136,11 @@ public:
     std::uint8_t nVelocity;
     std::uint8_t nRelease; ///< note-off velocity 0 .. 127, or kOffByNoteOn
     std::uint8_t nChannel; ///< own channel 1 .. 16, or 0: the track's (cleared by TTrack::SetChannel)
-    std::int16_t nTranspose;
-    std::int16_t nChannelOn = 0; ///< the channel (1 .. 16) the note was switched on with; 0: never on
+    /// Where the note-off stood among the events of its tick in the file (0: first); the
+    /// writer puts it back there. 0 for notes made here.
+    std::uint16_t nOffPlace = 0;
+    std::int8_t nTranspose; ///< the transposition of the note-on (limited to -128 .. 127)
+    std::uint8_t nChannelOn = 0; ///< the channel (1 .. 16) the note was switched on with; 0: never on
 };
 
 /// Any channel message other than note on/off. d1 is the status byte with channel bits zero.

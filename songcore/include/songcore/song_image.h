@@ -22,7 +22,8 @@ struct SONGCORE_API TEventImage {
     std::int16_t type = 0; ///< EventType::Note, EventType::Ctrl or EventType::Raw
     std::int16_t pitch = 0;
     std::int16_t velocity = 0;
-    unsigned char d1 = 0, d2 = 0, d3 = 0; ///< controllers; kept events: status and meta type in d1, d2
+    unsigned char d1 = 0, d2 = 0, d3 = 0; ///< controllers; kept events: status and meta type in d1, d2;
+                                          ///< notes: the note-off's place (TNote::nOffPlace) in d2, d3
     unsigned char release = 0; ///< notes: the note-off's velocity or TNote::kOffByNoteOn
     unsigned char channel = 0; ///< notes and controllers: own channel, 0 for the track's
     bool operator==(const TEventImage&) const = default;
