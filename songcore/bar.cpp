@@ -91,6 +91,11 @@ TEvent* TBar::ClearEvent(TEvent* e)
 {
     if (e->GetType() == EventType::Note)
         return ClearNote(static_cast<TNote*>(e));
+    if (e->GetType() == EventType::Raw) {
+        UnlinkEvent(e);
+        delete e;
+        return epFirst;
+    }
     return ClearCtrl(static_cast<TCtrl*>(e));
 }
 

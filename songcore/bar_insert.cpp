@@ -28,6 +28,8 @@ void TBar::InsertEvent(TEvent* e)
 {
     if (e->GetType() == EventType::Note)
         InsertNote(static_cast<TNote*>(e));
+    else if (e->GetType() == EventType::Raw)
+        PutEvent(e); // kept events are in the chain only, after the others of their tick
     else
         InsertCtrl(static_cast<TCtrl*>(e));
 }

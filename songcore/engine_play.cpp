@@ -21,6 +21,7 @@ int TSong::SetUpPlay(unsigned short wDevOut)
     SetLength();
     const Ticks now = nTime;
     nNextUpdate = (now / nDivision + 1) * nDivision;
+    SizeMidiOff();
     CleanMidiOff();
     nActiveTracks = 0;
     for (int i = 1; i < kMidiOnSize; ++i)

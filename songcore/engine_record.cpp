@@ -17,17 +17,28 @@ namespace {
 // 1 while an incoming message is being handled (shared by all songs).
 std::atomic<int> InInt{0};
 
+// The notes held on each key of the recording, earliest first (one recording at a time: the
+// input thread while it records, the program's thread at its set-up and end): a note-off ends
+// the earliest; a key struck more often than this without a note-off cuts its earliest short.
+constexpr int kRecHeld = 16;
+TNote* RecHeld[128][kRecHeld] = {};
+std::uint8_t RecHeldCount[128] = {};
+
 // What the input device calls: packs a short message and hands it on with its time.
 void InputThunk(void* context, const std::uint8_t* bytes, std::size_t size, std::uint32_t millis)
 {
-    if (size < 1 || size > 3)
-        return; // system exclusive is not recorded
+    auto* song = static_cast<TSong*>(context);
+    if (size >= 1 && (bytes[0] == 0xF0 || size > 3)) {
+        song->RecordSysEx(bytes, size, millis); // kept in the buffer made before the recording
+        return;
+    }
+    if (size < 1)
+        return;
     std::uint32_t packed = bytes[0];
     if (size > 1)
         packed |= std::uint32_t(bytes[1]) << 8;
     if (size > 2)
         packed |= std::uint32_t(bytes[2]) << 16;
-    const auto* song = static_cast<const TSong*>(context);
     MIDIINFUNCTION(0, MIM_DATA, song->GetMainWindow(), packed, millis);
 }
 
@@ -49,12 +60,13 @@ int TSong::SetUpRecord(unsigned short out, unsigned short in, unsigned short mon
     wDeviceOut = out;
     wDeviceInp = in;
     wDeviceMon = mon;
-    std::fill(std::begin(Table), std::end(Table), nullptr);
+    std::fill(std::begin(RecHeldCount), std::end(RecHeldCount), std::uint8_t(0));
     TTrack* track = AppNewTrack();
     if (!track)
         return -1; // the song is full: no recording
     tpCurrentRec = track;
     --nTracks;
+    PrepareRecordSysEx();
     RECORDING = 1;
     nTime = 0;
     return nTracks;
@@ -85,11 +97,12 @@ void TSong::StoreRecord()
         return;
     CloseRecordInput();
     ReleaseRetired();
-    for (TNote*& held : Table) {
-        if (held)
-            tpCurrentRec->InsertNoteOff(0, held);
-        held = nullptr;
+    for (int key = 0; key < 128; ++key) {
+        for (int i = 0; i < RecHeldCount[key]; ++i)
+            tpCurrentRec->InsertNoteOff(0, RecHeld[key][i]);
+        RecHeldCount[key] = 0;
     }
+    StoreRecordSysEx();
     ++nTracks;
     tpCurrentRec = nullptr;
     SetLength();
@@ -106,7 +119,7 @@ void TSong::ForgetRecord()
         Track[nTracks] = nullptr;
         tpCurrentRec = nullptr;
     }
-    std::fill(std::begin(Table), std::end(Table), nullptr);
+    std::fill(std::begin(RecHeldCount), std::end(RecHeldCount), std::uint8_t(0));
     RECORDING = 0;
     nTime = 0;
 }
@@ -153,6 +166,31 @@ void TSong::SilenceMonitor()
     InInt = 0;
 }
 
+void TSong::RecordSysEx(const std::uint8_t* bytes, std::size_t size, std::uint32_t millis)
+{
+    int idle = 0;
+    if (!InInt.compare_exchange_strong(idle, 1))
+        return;
+    if (FirstEvent || !InputOpen || !tpCurrentRec || bytes[0] != 0xF0) {
+        InInt = 0;
+        return;
+    }
+    if (hMidiOutMon)
+        hMidiOutMon->Send(bytes, size);
+    // Copied into the buffer SetUpRecord made (nothing is allocated here); StoreRecord puts it
+    // in the take. A message the buffer cannot take is counted and left out.
+    if (nRecSysEx >= RecSysEx.size() || size > RecSysExBytes.size() - nRecSysExUsed) {
+        ++nRecSysExDropped;
+        InInt = 0;
+        return;
+    }
+    const Ticks tick = std::max<Ticks>(RecordTick(millis), tpCurrentRec->GetTime());
+    std::copy(bytes, bytes + size, RecSysExBytes.begin() + std::ptrdiff_t(nRecSysExUsed));
+    RecSysEx[nRecSysEx++] = TRecSysEx{tick, static_cast<std::uint32_t>(nRecSysExUsed), static_cast<std::uint32_t>(size)};
+    nRecSysExUsed += size;
+    InInt = 0;
+}
+
 void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
 {
     const int status = int(data & 0xFF);
@@ -172,7 +210,7 @@ void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
         return;
     }
     const Ticks tick = RecordTick(millis);
-    const Ticks delta = std::max<Ticks>(0, tick - tpCurrentRec->GetTime());
+    Ticks delta = std::max<Ticks>(0, tick - tpCurrentRec->GetTime());
     nDelta = delta;
     // A system message keeps its whole status byte; a channel message is split.
     const int nType = status >= 0xF0 ? status : (status & 0xF0);
@@ -184,25 +222,35 @@ void TSong::HandleMidiData(std::uint32_t data, std::uint32_t millis)
     // One the full ring refuses is only missing from that live drawing: the take keeps it,
     // and the window closes when the take is stored (nothing is posted again: a later post
     // could not restore the order, and these are not positions that a newer one replaces).
+    TNote** held = RecHeld[d2];
+    std::uint8_t& count = RecHeldCount[d2];
     if (nType == 0x80 || (nType == 0x90 && d3 == 0)) {
-        if (TNote* held = Table[d2]) {
-            if (track->InsertNoteOff(delta, held))
-                PostNote(PM_RECORDNOTE, held, nullptr);
-            Table[d2] = nullptr;
+        if (count > 0) {
+            // The earliest note held on this key ends (first in, first out), with the
+            // note-off's release velocity (a note-on of velocity 0 as such).
+            TNote* first = held[0];
+            std::copy(held + 1, held + count, held);
+            --count;
+            if (track->InsertNoteOff(delta, first, nType == 0x80 ? d3 : TNote::kOffByNoteOn))
+                PostNote(PM_RECORDNOTE, first, nullptr);
         } else {
             track->Advance(delta);
         }
     } else if (nType == 0x90) {
-        if (TNote* held = Table[d2]) {
-            // Struck again without a note-off: the held note is cut to half its time, at most 30.
+        if (count == kRecHeld) {
+            // Struck again more often than the table holds without a note-off: the earliest
+            // held note is cut to half its time, at most 30.
             track->Advance(delta);
+            delta = 0;
             const Ticks now = track->GetTime();
-            held->SetDuration(std::clamp<Ticks>((now - held->nRealStart) / 2, 0, 30));
-            PostNote(PM_RECORDNOTE, held, nullptr);
-            Table[d2] = track->AppNewNote(0, d2, d3);
-        } else {
-            Table[d2] = track->AppNewNote(delta, d2, d3);
+            held[0]->SetDuration(std::clamp<Ticks>((now - held[0]->nRealStart) / 2, 0, 30));
+            PostNote(PM_RECORDNOTE, held[0], nullptr);
+            std::copy(held + 1, held + count, held);
+            --count;
         }
+        // Struck again while held, the key starts a note of its own.
+        if (TNote* note = track->AppNewNote(delta, d2, d3))
+            held[count++] = note;
     } else {
         track->AppNewCtrl(delta, static_cast<unsigned char>(nType), static_cast<unsigned char>(d2),
                           static_cast<unsigned char>(d3));

@@ -74,11 +74,18 @@ void TSong::Stop()
     }
 }
 
+void TSong::NoteChannelProgram(int ch, int program)
+{
+    if (ch >= 1 && ch <= 16)
+        Program[ch] = program;
+}
+
 void TSong::SetChannelProgram(int ch, int program)
 {
     if (ch < 1 || ch > 16)
         return;
     Program[ch] = program;
+    wProgramGiven.fetch_or(1u << ch);
     if (!IsPlaying())
         return;
     std::lock_guard turn(RequestMutex);

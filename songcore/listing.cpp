@@ -53,7 +53,7 @@ private:
 template <typename... Args>
 void AddLine(TListBox* list, const char* format, Args... args)
 {
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line, format, args...);
     list->AddString(line);
 }
@@ -85,6 +85,23 @@ void TNote::Print(TListBox* list) const
 void TCtrl::Print(TListBox* list) const
 {
     AddLine(list, "Ctrl: %ld %x%x%x", long(nStart), unsigned(d1), unsigned(d2), unsigned(d3));
+}
+
+void TRawEvent::Print(TListBox* list) const
+{
+    // One line: the kind, the length and the first bytes in hex (a long message is shortened
+    // here only; the song keeps every byte).
+    char bytes[3 * kShownBytes + 8] = "";
+    std::size_t used = 0;
+    const std::uint32_t shown = nLength < kShownBytes ? nLength : kShownBytes;
+    for (std::uint32_t i = 0; i < shown; ++i)
+        used += static_cast<std::size_t>(std::snprintf(bytes + used, sizeof bytes - used, " %02x", unsigned(GetData()[i])));
+    if (shown < nLength)
+        std::snprintf(bytes + used, sizeof bytes - used, " ...");
+    if (IsMeta())
+        AddLine(list, "Meta: %ld ff%02x %lu:%s", long(nStart), unsigned(nMetaType), static_cast<unsigned long>(nLength), bytes);
+    else
+        AddLine(list, "SysEx: %ld %02x %lu:%s", long(nStart), unsigned(nStatus), static_cast<unsigned long>(nLength), bytes);
 }
 
 void TInitTrack::Print(TListBox* list) const

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -16,7 +17,9 @@ TSong::TSong(unsigned hwnd)
 {
     for (int i = 0; i < kMixerStrips; ++i)
         MixerTrackNum[i] = i;
-    std::fill(std::begin(Program), std::end(Program), 2);
+    // Program 0 (the first of General MIDI), what a device plays on a channel that was sent
+    // no program change: a track without a program of its own is sent none.
+    std::fill(std::begin(Program), std::end(Program), 0);
     InitEngine();
 }
 
@@ -146,6 +149,10 @@ void TSong::SetLength()
 void TSong::SetName(const char* name)
 {
     CopyBounded(acSongName, name, kNameSize);
+    // The title is the first track's name: that track keeps the whole text (its kept name
+    // event), and its SetName comes back here only when the name shown changed.
+    if (nTracks > 0 && Track[0])
+        Track[0]->SetName(name);
 }
 
 void TSong::GetName(char* name) const
@@ -155,7 +162,18 @@ void TSong::GetName(char* name) const
 
 void TSong::SetCopyWrite(const char* text)
 {
-    CopyBounded(acCopyWrite, text, kCopyWriteSize);
+    char shown[kCopyWriteSize];
+    CopyBounded(shown, text, kCopyWriteSize);
+    if (std::strcmp(shown, acCopyWrite) == 0)
+        return; // unchanged: a kept notice keeps its whole bytes
+    std::memcpy(acCopyWrite, shown, sizeof acCopyWrite);
+    // The notice the file gave (in whichever track) takes the new text whole.
+    for (int i = 0; i < nTracks; ++i) {
+        if (TRawEvent* kept = Track[i] ? Track[i]->FindKeptMeta(0x02) : nullptr) {
+            kept->SetData(reinterpret_cast<const unsigned char*>(text), static_cast<std::uint32_t>(std::strlen(text ? text : "")));
+            break;
+        }
+    }
 }
 
 void TSong::GetCopyWrite(char* text) const

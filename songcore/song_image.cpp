@@ -6,7 +6,7 @@
 #include "songcore/song.h"
 
 namespace {
-TEventImage ImageOf(const TEvent& e)
+TEventImage ImageOf(const TEvent& e, std::vector<std::string>& raws)
 {
     TEventImage i;
     i.start = e.GetStart();
@@ -16,19 +16,39 @@ TEventImage ImageOf(const TEvent& e)
         i.duration = n.GetDuration();
         i.pitch = static_cast<std::int16_t>(n.GetPitch());
         i.velocity = static_cast<std::int16_t>(n.GetVelocity());
+        i.release = static_cast<unsigned char>(n.GetRelease());
+        i.d2 = static_cast<unsigned char>(n.nOffPlace & 0xFF); // notes have no data bytes
+        i.d3 = static_cast<unsigned char>(n.nOffPlace >> 8);
+        i.channel = static_cast<unsigned char>(n.GetChannel());
     } else if (e.GetType() == EventType::Ctrl) {
         const auto& c = static_cast<const TCtrl&>(e);
         i.d1 = c.Getd1();
         i.d2 = c.Getd2();
         i.d3 = c.Getd3();
+        i.channel = static_cast<unsigned char>(c.GetChannel());
+    } else if (e.GetType() == EventType::Raw) {
+        const auto& r = static_cast<const TRawEvent&>(e);
+        i.d1 = static_cast<unsigned char>(r.GetStatus());
+        i.d2 = static_cast<unsigned char>(r.GetMetaType());
+        i.duration = static_cast<Ticks>(raws.size());
+        raws.emplace_back(reinterpret_cast<const char*>(r.GetData()), r.GetLength());
     }
     return i;
 }
 
-TEvent* EventOf(const TEventImage& i)
+TEvent* EventOf(const TEventImage& i, const std::vector<std::string>& raws)
 {
-    if (i.type == EventType::Note) return new TNote(i.start, i.duration, i.pitch, i.velocity);
-    return new TCtrl(i.start, i.d1, i.d2, i.d3);
+    if (i.type == EventType::Note) {
+        auto* note = new TNote(i.start, i.duration, i.pitch, i.velocity, i.release, i.channel);
+        note->nOffPlace = static_cast<std::uint16_t>(i.d2 | i.d3 << 8);
+        return note;
+    }
+    if (i.type == EventType::Raw) {
+        const std::string& data = raws.at(static_cast<std::size_t>(i.duration));
+        return new TRawEvent(i.start, i.d1, i.d2, reinterpret_cast<const unsigned char*>(data.data()),
+                             static_cast<std::uint32_t>(data.size()));
+    }
+    return new TCtrl(i.start, i.d1, i.d2, i.d3, i.channel);
 }
 
 std::uint32_t Size(std::size_t n) { return static_cast<std::uint32_t>(n); }
@@ -36,7 +56,9 @@ std::uint32_t Size(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
 std::size_t TTrackImage::Bytes() const
 {
-    return sizeof(TTrackImage) + properties.name.capacity() + properties.instrument.capacity() +
+    std::size_t raw = raws.capacity() * sizeof(std::string);
+    for (const std::string& r : raws) raw += r.capacity();
+    return raw + sizeof(TTrackImage) + properties.name.capacity() + properties.instrument.capacity() +
            (starting.capacity() + events.capacity()) * sizeof(TEventImage) +
            (barEnd.capacity() + unfinished.capacity() + unfinishedEnd.capacity() + ctrlList.capacity() +
             ctrlEnd.capacity()) *
@@ -56,7 +78,7 @@ TTrackImage TakeTrackImage(const TTrack& t, bool content)
     p.volume = t.GetOwnVolume();
     if (!content) return image;
     image.hasContent = true;
-    for (const TEventList* n = t.GetCtrl(); n; n = n->Next()) image.starting.push_back(ImageOf(*n->GetEvent()));
+    for (const TEventList* n = t.GetCtrl(); n; n = n->Next()) image.starting.push_back(ImageOf(*n->GetEvent(), image.raws));
     const auto bars = static_cast<std::size_t>(t.GetBarsNum());
     image.barEnd.reserve(bars);
     image.unfinishedEnd.reserve(bars);
@@ -66,7 +88,7 @@ TTrackImage TakeTrackImage(const TTrack& t, bool content)
     for (const TBar* b = t.GetFirst(); b; b = b->Next()) {
         for (const TEvent* e = b->GetFirst(); e; e = e->Next()) {
             index.emplace(e, Size(image.events.size()));
-            image.events.push_back(ImageOf(*e));
+            image.events.push_back(ImageOf(*e, image.raws));
         }
         image.barEnd.push_back(Size(image.events.size()));
         for (const TEventList* n = b->GetUnfinished(); n; n = n->Next()) image.unfinished.push_back(index.at(n->GetEvent()));
@@ -93,13 +115,13 @@ void PutTrackImage(TTrack& t, const TTrackImage& image, bool listening)
     const Ticks barDisplay = t.GetBarDisplayNum(), noteDisplay = t.GetNoteDisplayNum();
     t.DeleteAllCtrl();
     t.DeleteAllBars();
-    for (const TEventImage& c : image.starting) t.AppStartingCtrl(c.start, c.d1, c.d2, c.d3);
+    for (const TEventImage& c : image.starting) t.AppStartingEvent(EventOf(c, image.raws));
     if (image.BarsNum() > 0) t.InsertBetween(nullptr, nullptr, image.BarsNum());
     std::vector<TEvent*> made(image.events.size(), nullptr);
     std::uint32_t e = 0, u = 0, c = 0;
     std::size_t i = 0;
     for (TBar* b = t.GetFirst(); b; b = b->Next(), ++i) {
-        for (; e < image.barEnd[i]; ++e) made[e] = b->AppEvent(EventOf(image.events[e]));
+        for (; e < image.barEnd[i]; ++e) made[e] = b->AppEvent(EventOf(image.events[e], image.raws));
         // The first node heads the list and each later one goes in right after the head, so
         // they are added head first and then from the last back.
         const std::uint32_t first = u, end = image.unfinishedEnd[i];
@@ -125,6 +147,7 @@ TSongSettings TakeSongSettings(const TSong& s)
     settings.volume = s.GetVolume();
     settings.transpose = s.GetTranspose();
     for (int ch = 1; ch <= 16; ++ch) settings.programs[ch - 1] = s.GetChannelProgram(ch);
+    settings.programsGiven = s.GetProgramsGiven();
     return settings;
 }
 
@@ -141,4 +164,5 @@ void PutSongSettings(TSong& s, const TSongSettings& settings)
     s.SetVolume(settings.volume);
     s.SetTranspose(settings.transpose);
     for (int ch = 1; ch <= 16; ++ch) s.SetChannelProgram(ch, settings.programs[ch - 1]);
+    s.SetProgramsGiven(settings.programsGiven);
 }

@@ -35,7 +35,15 @@ TTrack::~TTrack()
 
 void TTrack::SetName(const char* name)
 {
-    CopyBounded(acName, name, kNameSize);
+    char shown[kNameSize];
+    CopyBounded(shown, name, kNameSize);
+    if (std::strcmp(shown, acName) == 0)
+        return; // unchanged: a kept name keeps its whole bytes
+    std::memcpy(acName, shown, sizeof acName);
+    if (TRawEvent* kept = FindKeptMeta(0x03))
+        kept->SetData(reinterpret_cast<const unsigned char*>(name), static_cast<std::uint32_t>(std::strlen(name)));
+    if (spSong->GetTrack(0) == this)
+        spSong->SetName(acName); // the song's title and the first track's name are one text
 }
 
 void TTrack::GetName(char* name) const
@@ -45,7 +53,13 @@ void TTrack::GetName(char* name) const
 
 void TTrack::SetInstrument(const char* name)
 {
-    CopyBounded(acInstrument, name, kNameSize);
+    char shown[kNameSize];
+    CopyBounded(shown, name, kNameSize);
+    if (std::strcmp(shown, acInstrument) == 0)
+        return;
+    std::memcpy(acInstrument, shown, sizeof acInstrument);
+    if (TRawEvent* kept = FindKeptMeta(0x04))
+        kept->SetData(reinterpret_cast<const unsigned char*>(name), static_cast<std::uint32_t>(std::strlen(name)));
 }
 
 void TTrack::GetInstrument(char* name) const
@@ -57,6 +71,8 @@ bool TTrack::SetChannel(int channel)
 {
     if (channel < 1 || channel > 16)
         return false;
+    if (channel != nChannel)
+        ClearOwnChannels();
     nChannel = channel;
     return true;
 }
@@ -72,6 +88,11 @@ int TTrack::GetVolume() const
 void TTrack::SetProgram(int program)
 {
     spSong->SetChannelProgram(nChannel, program);
+}
+
+bool TTrack::HasOwnProgram() const
+{
+    return spSong->IsProgramGiven(nChannel);
 }
 
 int TTrack::GetProgram() const

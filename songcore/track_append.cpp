@@ -27,48 +27,50 @@ bool TTrack::Advance(Ticks delta)
     return true;
 }
 
-TNote* TTrack::AppNewNote(Ticks delta, int pitch, int velocity)
+TNote* TTrack::AppNewNote(Ticks delta, int pitch, int velocity, int channel)
 {
     if (!Advance(delta))
         return nullptr;
     TNote* note = bpCurrentEdit->AppNewNote(nTime - BarLength() * (nBars - 1), 0, pitch, velocity);
+    note->nChannel = static_cast<std::uint8_t>(channel);
     note->nRealStart = nTime;
     return note;
 }
 
-TNote* TTrack::InsertNoteOff(Ticks delta, TNote* note)
+TNote* TTrack::InsertNoteOff(Ticks delta, TNote* note, int release)
 {
     if (!Advance(delta))
         return nullptr;
+    note->nRelease = static_cast<std::uint8_t>(release);
     note->InsertNoteOff(nTime);
     return note;
 }
 
-TCtrl* TTrack::AppNewCtrl(Ticks delta, unsigned char d1, unsigned char d2, unsigned char d3)
+TCtrl* TTrack::AppNewCtrl(Ticks delta, unsigned char d1, unsigned char d2, unsigned char d3, int channel)
 {
-    if (nTime == 0 && delta == 0)
-        return AppStartingCtrl(0, d1, d2, d3);
+    if (AtStart(delta))
+        return AppStartingCtrl(0, d1, d2, d3, channel);
     if (!Advance(delta))
         return nullptr;
     TCtrl* ctrl = bpCurrentEdit->AppNewCtrl(nTime - BarLength() * (nBars - 1), d1, d2, d3);
+    ctrl->nChannel = static_cast<unsigned char>(channel);
     ctrl->nRealStart = nTime;
     return ctrl;
 }
 
-TCtrl* TTrack::AppStartingCtrl(Ticks time, unsigned char d1, unsigned char d2, unsigned char d3)
+bool TTrack::AtStart(Ticks delta) const
 {
-    if ((d1 & 0xF0) == 0xC0) {
-        SetProgram(d2);
-        return nullptr;
-    }
-    auto* ctrl = new TCtrl(time, d1, d2, d3);
-    if (!elpCtrl) {
-        elpCtrl = elpCtrlLast = new TEventList(ctrl);
-        return ctrl;
-    }
-    // The tail is remembered; a list spliced by other code is walked once to find it again.
-    if (!elpCtrlLast || elpCtrlLast->Next())
-        elpCtrlLast = static_cast<TEventList*>(elpCtrl->End());
-    elpCtrlLast = elpCtrlLast->AddEvent(ctrl);
+    // Once a note stands at tick 0, what follows it at that tick stays after it in the chain.
+    return nTime == 0 && delta == 0 && (!bpFirst || bpFirst->HasNoEvent());
+}
+
+TCtrl* TTrack::AppStartingCtrl(Ticks time, unsigned char d1, unsigned char d2, unsigned char d3, int channel)
+{
+    // A program change is kept in its place like any other (the file's order stays, and a
+    // track without one gets none); it also shows as the channel's program.
+    if ((d1 & 0xF0) == 0xC0)
+        spSong->NoteChannelProgram(channel != 0 ? channel : nChannel.load(), d2);
+    auto* ctrl = new TCtrl(time, d1, d2, d3, channel);
+    AppStartingEvent(ctrl);
     return ctrl;
 }

@@ -118,7 +118,10 @@ void TTrack::PlayOn()
         ctrl->SetBar(bpFirst);
         ctrl->PlayOn();
     }
-    spSong->MidiOutMessage(spSong->GetMidiOut(), 0xC0, nChannel - 1, GetProgram(), 0);
+    // Only a program the musician gave the track: a track of a file plays the file's program
+    // changes (its starting events) and no other.
+    if (HasOwnProgram())
+        spSong->MidiOutMessage(spSong->GetMidiOut(), 0xC0, nChannel - 1, GetProgram(), 0);
 }
 
 void TTrack::UpdateCurrentPlay()

@@ -27,6 +27,7 @@ std::string ReadProblem(int code, const std::string& path)
     case TMidiFileIO::kNoHeader: return path + ": not a MIDI file (no MThd header)";
     case TMidiFileIO::kNotFormat1: return path + ": not a format 1 MIDI file";
     case TMidiFileIO::kTooLong: return path + ": " + TMidiFileIO::kTooLongText + "; not read";
+    case TMidiFileIO::kTrackCut: return path + ": " + TMidiFileIO::kTrackCutText + "; not read";
     default: return path + ": cannot be read (code " + std::to_string(code) + ")";
     }
 }

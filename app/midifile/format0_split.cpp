@@ -116,6 +116,7 @@ std::int64_t SplitTrack(TBytes& in, std::int64_t chunkEnd, std::vector<TTimed> (
     std::int64_t time = 0;
     int runStatus = 0;
     bool twoDataBytes = false;
+    int prefix = kSongTrack; // the channel a channel prefix (FF 20) gave the events after it
     for (;;) {
         if (chunkEnd >= 0 && static_cast<std::int64_t>(in.Pos()) >= chunkEnd)
             return time;
@@ -140,8 +141,16 @@ std::int64_t SplitTrack(TBytes& in, std::int64_t chunkEnd, std::vector<TTimed> (
             PutVarLength(bytes, static_cast<std::uint32_t>(length));
             if (!in.Take(static_cast<std::size_t>(length), bytes))
                 return time; // cut short by the end of the file: not used
-            if (c == 0xFF && static_cast<unsigned char>(bytes[1]) == 0x2F)
+            const int type = c == 0xFF ? static_cast<unsigned char>(bytes[1]) : -1;
+            if (type == 0x2F)
                 return at; // the end of the track
+            // A channel prefix gives the meta and system-exclusive events after it (itself
+            // included) to its channel, up to the next channel message or prefix; tempo and
+            // time signature always belong to the song.
+            if (type == 0x20 && length >= 1)
+                prefix = (static_cast<unsigned char>(bytes[bytes.size() - static_cast<std::size_t>(length)]) & 0x0F) + 1;
+            if (type != 0x51 && type != 0x58)
+                to = prefix;
         } else if (c >= 0x80 && c < 0xF0) {
             runStatus = c;
             twoDataBytes = (c & 0xE0) != 0xC0;
@@ -149,12 +158,14 @@ std::int64_t SplitTrack(TBytes& in, std::int64_t chunkEnd, std::vector<TTimed> (
             if (twoDataBytes)
                 bytes += static_cast<char>(in.Byte());
             to = (c & 0x0F) + 1;
+            prefix = kSongTrack;
         } else if (c < 0x80 && runStatus != 0) {
             // Running status: the byte read is the first data byte; the status is written out.
             bytes.insert(bytes.begin(), static_cast<char>(runStatus));
             if (twoDataBytes)
                 bytes += static_cast<char>(in.Byte());
             to = (runStatus & 0x0F) + 1;
+            prefix = kSongTrack;
         }
         // Anything else (a system message byte, a data byte before any status) stays with the
         // song's track, where the reader skips it as it would have here.

@@ -1,8 +1,10 @@
 #pragma once
 // Import of format 0 files (one track holding every channel): the file is rewritten in memory as
 // a format 1 file, which the reader then reads as it reads any other. The first track holds
-// what belongs to the whole song (meta events such as the name, tempo and time signature, and
-// the events the reader skips), then comes one track per channel in use, in channel order.
+// what belongs to the whole song (meta events such as the name, tempo and time signature,
+// system-exclusive messages, and the events the reader skips), then comes one track per channel
+// in use, in channel order. A channel prefix (FF 20) gives the meta and system-exclusive events
+// after it, itself included, to its channel's track, up to the next channel message.
 // Plain functions on bytes: no song, no window.
 #include <string>
 

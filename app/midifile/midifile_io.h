@@ -25,6 +25,14 @@ public:
     /// Why a file was refused with kTooLong, as the command line and File Open say it.
     static constexpr const char* kTooLongText = "too long: its events reach past the last whole bar before tick "
                                                 "2147483647, the longest song the program can hold";
+    /// ReadFile: a track would take more bars and sounding notes than the reader gives a file
+    /// of its size (its rest could not be read); the file is refused, so that saving it could
+    /// never lose the rest.
+    static constexpr int kTrackCut = 4;
+    /// Why a file was refused with kTrackCut.
+    static constexpr const char* kTrackCutText = "a track would take more memory than the program gives a file of "
+                                                 "this size (its events lie too far apart for the notes sounding "
+                                                 "across them)";
     static constexpr int kCannotOpen = 8;
     /// SaveFile: not every byte reached the file (the old file is left as it was).
     static constexpr int kWriteFailed = 9;
@@ -153,6 +161,8 @@ private:
     // A controller (or a recorded system message) of the track at tick t; false when it is
     // not a message a file can hold and was left out (nothing written, FileTime unchanged).
     bool WriteCtrl(Ticks t, const TCtrl* ctrl, unsigned channel);
+    // A kept system-exclusive or meta event of the track at tick t, byte for byte.
+    void WriteRaw(Ticks t, const TRawEvent* raw);
     // The delta from FileTime to tick t, FileTime moved there. A gap longer than a variable-
     // length quantity holds is bridged by empty meta events written first.
     std::uint32_t DeltaTo(Ticks t);
@@ -179,10 +189,16 @@ private:
     void EndTrack(TReadState& s, bool trim);
     void ReadEvents(TReadState& s);
     void ReadMeta(TReadState& s);
-    void ReadText(TReadState& s, long length, char* buffer, long stored);
+    // A system-exclusive (status F0 or F7) or meta event (status FF, its type) of length bytes,
+    // kept whole in the current track; false when the file ended inside it.
+    bool ReadKept(TReadState& s, int status, int type, long length);
+    // The windows' copy of a kept name, notice or instrument (the text read in s.Bytes);
+    // true when it listed the event's line.
+    bool ShowKeptMeta(TReadState& s, int type);
     void ReadChannel(TReadState& s, int status, int d1, int d2);
-    void NoteOff(TReadState& s, int status, int pitch, int velocity);
-    void NoteOn(TReadState& s, int status, int pitch, int velocity);
+    // own: the message's channel when it is not the track's, else 0.
+    void NoteOff(TReadState& s, int status, int pitch, int velocity, int own);
+    void NoteOn(TReadState& s, int status, int pitch, int velocity, int own);
     bool MoveClock(TReadState& s, long delta);
     bool Charge(TReadState& s, long delta);
 };

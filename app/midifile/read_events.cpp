@@ -1,7 +1,9 @@
 // ReadFile's event loop: meta events, system-exclusive events and channel messages of one
 // track chunk, built into the current track through the append path. Every event's delta moves
 // the track's time, whatever the event is.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "midifile/list_line.h"
@@ -36,6 +38,7 @@ void ListEvent(TReadState& s, TListingKind kind, long delta, int status = 0, int
 [[gnu::cold, gnu::noinline]] void CutTrack(TReadState& s, long delta)
 {
     s.TrackCut = true;
+    s.AnyTrackCut = true;
     TListLine line;
     Add(s, line.Dec(delta).Text(" TRACK TOO LONG-REST IGNORED"));
 }
@@ -102,14 +105,9 @@ void TMidiFileIO::ReadEvents(TReadState& s)
                     Add(s, line.Text("BAD SYSEX LENGTH-END OF TRACK"));
                 return;
             }
-            SkipBytes(length, InFile);
-            if (InEnded)
+            // Kept whole (F0 or F7 form, any length) at its tick, in its order.
+            if (!ReadKept(s, c, 0, length))
                 return;
-            if (Building(s)) {
-                MoveClock(s, s.nDelta);
-                TListLine line;
-                Add(s, line.Dec(s.nDelta).Text(" SYSEX ").Hex(c).Text(" SKIPPED: ").Dec(length).Text(" BYTES"));
-            }
         } else if (c > 0xF0) {
             // System common and real-time messages have no place in a file: one byte dropped.
             if (Building(s)) {
@@ -139,15 +137,87 @@ void TMidiFileIO::ReadEvents(TReadState& s)
     }
 }
 
-void TMidiFileIO::ReadText(TReadState& s, long length, char* buffer, long stored)
+bool TMidiFileIO::ReadKept(TReadState& s, int status, int type, long length)
 {
-    (void)s;
-    if (length < stored) {
-        GetString(buffer, InFile, length);
-    } else {
-        GetString(buffer, InFile, stored);
-        SkipBytes(length - stored, InFile);
+    if (s.Dry || !Building(s) || length > InSize - InPos) {
+        SkipBytes(length, InFile); // nothing to build, or cut short by the end of the file
+        return !InEnded;
     }
+    s.Bytes.resize(static_cast<std::size_t>(length));
+    for (unsigned char& byte : s.Bytes)
+        byte = static_cast<unsigned char>(GetByte(InFile));
+    if (InEnded)
+        return false; // an event cut short by the end of the file is not used
+    const long delta = s.nDelta;
+    const bool listed = status == 0xFF && ShowKeptMeta(s, type);
+    if (!Charge(s, delta))
+        return true;
+    auto* kept = new TRawEvent(0, static_cast<unsigned char>(status), static_cast<unsigned char>(type), s.Bytes.data(),
+                               static_cast<std::uint32_t>(s.Bytes.size()));
+    if (s.tpCurrent->AppNewRaw(delta, kept))
+        s.Place();
+    if (listed)
+        return true; // its line is the name's, the notice's or the instrument's
+    TListLine line;
+    if (status == 0xFF) {
+        line.Dec(delta).Text(" META ff").Hex(unsigned(type), 2).Text(" KEPT: ").Dec(length).Text(" BYTES");
+        if (type >= 0x01 && type <= 0x0F) {
+            // A text: shown shortened and with control bytes as dots (the song keeps them all).
+            char shown[TRawEvent::kShownBytes + 4] = "";
+            std::size_t n = 0;
+            for (; n < s.Bytes.size() && n < TRawEvent::kShownBytes; ++n)
+                shown[n] = s.Bytes[n] < 0x20 || s.Bytes[n] == 0x7F ? '.' : static_cast<char>(s.Bytes[n]);
+            if (n < s.Bytes.size())
+                shown[n++] = '.', shown[n++] = '.', shown[n++] = '.';
+            shown[n] = '\0';
+            line.Text(": ").Text(shown);
+        }
+    } else {
+        line.Dec(delta).Text(" SYSEX ").Hex(unsigned(status)).Text(" KEPT: ").Dec(length).Text(" BYTES");
+    }
+    Add(s, line);
+    return true;
+}
+
+bool TMidiFileIO::ShowKeptMeta(TReadState& s, int type)
+{
+    // The windows' copy of a name, notice or instrument: the text up to its first zero byte,
+    // cut to the buffer shown; the kept event holds every byte.
+    TSong* song = Song();
+    char text[TSong::kCopyWriteSize];
+    const std::size_t n = std::min(s.Bytes.size(), sizeof text - 1);
+    std::memcpy(text, s.Bytes.data(), n);
+    text[n] = '\0';
+    TListLine line;
+    switch (type) {
+    case 0x02:
+        if (!*song->GetCopyWrite())
+            song->SetCopyWrite(text); // the first notice is the song's
+        Add(s, line.Text(text));
+        return true;
+    case 0x03:
+        if (s.NameRead)
+            break; // a later name event is kept as it is
+        s.NameRead = true;
+        if (s.tpCurrent == song->GetTrack(0)) {
+            song->SetName(text); // the title and the first track's name are one text
+            Add(s, line.Text("SONG NAME: ").Text(song->GetName()));
+        } else {
+            s.tpCurrent->SetName(text);
+            Add(s, line.Text("TRACK NAME: ").Text(s.tpCurrent->GetName()));
+        }
+        return true;
+    case 0x04:
+        if (s.InstrumentRead || s.tpCurrent == song->GetTrack(0))
+            break; // the first track shows no instrument (it is kept all the same)
+        s.InstrumentRead = true;
+        s.tpCurrent->SetInstrument(text);
+        Add(s, line.Text("Instrument: ").Text(s.tpCurrent->GetInstrument()));
+        return true;
+    default:
+        break;
+    }
+    return false;
 }
 
 void TMidiFileIO::ReadMeta(TReadState& s)
@@ -164,51 +234,19 @@ void TMidiFileIO::ReadMeta(TReadState& s)
         s.EndOfTrack = true;
         return;
     }
+    if (type != 0x2F && type != 0x51 && type != 0x58) {
+        // Every other meta event is kept whole at its tick (names, texts, key signatures,
+        // markers, sequencer-specific and unknown types).
+        if (!ReadKept(s, 0xFF, type, length))
+            s.EndOfTrack = true;
+        return;
+    }
     if (Building(s))
         MoveClock(s, s.nDelta);
 
     TSong* song = Song();
     TListLine line;
-    char text[TSong::kCopyWriteSize];
     switch (type) {
-    case 0x01:
-    case 0x03:
-        ReadText(s, length, text, TTrack::kNameSize - 1);
-        if (InEnded)
-            break;
-        if (s.nTrk == 0) {
-            if (!s.Dry) {
-                song->SetName(text);
-                if (s.tpCurrent)
-                    s.tpCurrent->SetName(text);
-            }
-            Add(s, line.Text("SONG NAME: ").Text(text));
-        } else {
-            if (!s.Dry && s.tpCurrent)
-                s.tpCurrent->SetName(text);
-            Add(s, line.Text("TRACK NAME: ").Text(text));
-        }
-        break;
-    case 0x02:
-        ReadText(s, length, text, TSong::kCopyWriteSize - 1);
-        if (InEnded)
-            break;
-        if (!s.Dry)
-            song->SetCopyWrite(text);
-        Add(s, line.Text(text));
-        break;
-    case 0x04:
-        if (s.nTrk == 0) {
-            SkipBytes(length, InFile);
-            break;
-        }
-        ReadText(s, length, text, TTrack::kNameSize - 1);
-        if (InEnded)
-            break;
-        if (!s.Dry && s.tpCurrent)
-            s.tpCurrent->SetInstrument(text);
-        Add(s, line.Text("Instrument: ").Text(text));
-        break;
     case 0x2F:
         SkipBytes(length, InFile);
         s.EndOfTrack = true;
@@ -296,46 +334,58 @@ void TMidiFileIO::ReadChannel(TReadState& s, int status, int d1, int d2)
     }
     if (!Charge(s, s.nDelta))
         return;
+    // The track's channel is that of its first channel message; a message on another channel
+    // keeps its own.
+    const int channel = (status & 0x0F) + 1;
     if (s.FirstEvent) {
-        s.tpCurrent->SetChannel((status & 0x0F) + 1);
+        s.tpCurrent->SetChannel(channel);
         s.FirstEvent = false;
     }
+    const int own = channel == s.tpCurrent->GetChannel() ? 0 : channel;
     const int type = status & 0xF0;
     if (type == 0x80 || (type == 0x90 && d2 == 0)) {
-        NoteOff(s, status, d1, d2);
+        NoteOff(s, status, d1, d2, own);
     } else if (type == 0x90) {
-        NoteOn(s, status, d1, d2);
+        NoteOn(s, status, d1, d2, own);
     } else {
         ListEvent(s, TListingKind::MidiEvent, s.nDelta, status, d1, d2);
-        s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(type), static_cast<unsigned char>(d1),
-                                static_cast<unsigned char>(d2));
+        if (s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(type), static_cast<unsigned char>(d1),
+                                    static_cast<unsigned char>(d2), own))
+            s.Place();
     }
 }
 
-void TMidiFileIO::NoteOff(TReadState& s, int status, int pitch, int velocity)
+void TMidiFileIO::NoteOff(TReadState& s, int status, int pitch, int velocity, int own)
 {
-    if (TNote* note = s.Table[pitch]) {
-        s.tpCurrent->InsertNoteOff(s.nDelta, note);
-        s.Table[pitch] = nullptr;
+    // The earliest note sounding on this channel and pitch ends (first in, first out). A
+    // note-on of velocity 0 comes back as one; a note-off keeps its release velocity.
+    TReadState::TSounding& q = s.Sounding[std::size_t(status & 0x0F) * 128 + std::size_t(pitch)];
+    if (!q.Empty()) {
+        TNote* note = q.notes[q.head++];
+        if (q.Empty()) {
+            q.notes.clear();
+            q.head = 0;
+        }
+        if (s.tpCurrent->InsertNoteOff(s.nDelta, note, (status & 0xF0) == 0x90 ? TNote::kOffByNoteOn : velocity))
+            note->nOffPlace = static_cast<std::uint16_t>(std::min(s.Place(), 0xFFFF));
         --s.nSounding;
     } else {
+        // A note-off that ends no note is kept as the message it is, at its place.
         ListEvent(s, TListingKind::NoteOffMissingOn, s.nDelta);
-        s.tpCurrent->Advance(s.nDelta);
+        if (s.tpCurrent->AppNewCtrl(s.nDelta, static_cast<unsigned char>(status & 0xF0), static_cast<unsigned char>(pitch),
+                                    static_cast<unsigned char>(velocity), own))
+            s.Place();
     }
     ListEvent(s, TListingKind::NoteOff, s.nDelta, status, pitch, velocity);
 }
 
-void TMidiFileIO::NoteOn(TReadState& s, int status, int pitch, int velocity)
+void TMidiFileIO::NoteOn(TReadState& s, int status, int pitch, int velocity, int own)
 {
-    if (TNote* sounding = s.Table[pitch]) {
-        ListEvent(s, TListingKind::NoteOnMissingOff, s.nDelta);
-        s.tpCurrent->InsertNoteOff(s.nDelta, sounding);
-        s.Table[pitch] = nullptr;
-        --s.nSounding;
-        s.nDelta = 0;
-    }
-    if (TNote* note = s.tpCurrent->AppNewNote(s.nDelta, pitch, velocity)) {
-        s.Table[pitch] = note;
+    // A note-on of a pitch already sounding starts a note of its own: overlapping notes of one
+    // pitch stay apart, each ended by a note-off in turn.
+    if (TNote* note = s.tpCurrent->AppNewNote(s.nDelta, pitch, velocity, own)) {
+        s.Place();
+        s.Sounding[std::size_t(status & 0x0F) * 128 + std::size_t(pitch)].notes.push_back(note);
         ++s.nSounding;
     }
     ListEvent(s, TListingKind::NoteOn, s.nDelta, status, pitch, velocity);

@@ -115,7 +115,7 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     std::fclose(InFile);
     InFile = nullptr;
     song->SetLength();
-    return s.TooLong ? kTooLong : kOk;
+    return s.TooLong ? kTooLong : s.AnyTrackCut ? kTrackCut : kOk;
 }
 
 void TMidiFileIO::ApplyDivision(int division, TListBox* list)
@@ -197,6 +197,12 @@ void TMidiFileIO::BeginTrack(TReadState& s)
         s.TrackCut = true;
         return;
     }
+    s.NameRead = false;
+    s.InstrumentRead = false;
+    s.PlaceTick = -1;
+    s.Places = 0;
+    if (s.Sounding.empty())
+        s.Sounding.resize(16 * 128);
     // The channel's program is not reset here: it may be one an earlier track has set.
     s.tpCurrent->SetVolume(10);
     s.tpCurrent->SetInstrument("");
@@ -205,10 +211,11 @@ void TMidiFileIO::BeginTrack(TReadState& s)
 void TMidiFileIO::EndTrack(TReadState& s, bool trim)
 {
     // Notes without a note-off end where the chunk's time ended.
-    for (TNote*& note : s.Table) {
-        if (note)
-            s.tpCurrent->InsertNoteOff(0, note);
-        note = nullptr;
+    for (TReadState::TSounding& q : s.Sounding) {
+        for (; !q.Empty(); ++q.head)
+            s.tpCurrent->InsertNoteOff(0, q.notes[q.head]);
+        q.notes.clear();
+        q.head = 0;
     }
     s.nSounding = 0;
     if (trim)

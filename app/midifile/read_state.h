@@ -20,14 +20,37 @@ struct TReadState {
     std::int64_t DryUntil = -1;
 
     TTrack* tpCurrent = nullptr;  ///< the track being built, null before the first MTrk chunk
-    TNote* Table[128] = {};       ///< the note sounding on each pitch in this chunk
-    int nSounding = 0;            ///< entries of Table in use
+    /// The notes sounding on one channel and pitch in this chunk, earliest first: a note-off
+    /// ends the earliest (first in, first out), so overlapping notes of one pitch stay apart.
+    struct TSounding {
+        std::vector<TNote*> notes;
+        std::size_t head = 0;     ///< notes before it have ended
+        bool Empty() const { return head == notes.size(); }
+    };
+    /// Indexed by channel (0 .. 15) × 128 + pitch; made for the pass that builds.
+    std::vector<TSounding> Sounding;
+    int nSounding = 0;            ///< notes sounding in all of Sounding
+    std::int64_t PlaceTick = -1;  ///< the tick of the events counted in Places
+    int Places = 0;               ///< events of the track built at PlaceTick so far
+    /// The place of an event built now among the track's events of its tick (0: first).
+    int Place()
+    {
+        if (ChunkTime != PlaceTick) {
+            PlaceTick = ChunkTime;
+            Places = 0;
+        }
+        return Places++;
+    }
+    bool NameRead = false;        ///< the chunk's first name event (FF 03) was read
+    bool InstrumentRead = false;  ///< the chunk's first instrument event (FF 04) was read
+    std::vector<unsigned char> Bytes; ///< the data of the kept event being read
     int RunStatus = 0;            ///< last status byte read; 0 at each chunk
     bool TwoDataBytes = false;    ///< the running status has two data bytes
     bool FirstEvent = false;      ///< no channel message read yet in this chunk
     bool EndOfTrack = false;
     bool TrackCut = false;        ///< the model budget ran out: the rest of the chunk is not built
     bool TooLong = false;         ///< an event lies at or past TickLimit: the file is refused
+    bool AnyTrackCut = false;     ///< some chunk was cut by the budget: the file is refused
     int nTrk = 0;                 ///< chunks read so far (MTrk or not)
     long nDelta = 0;              ///< delta time of the current event
     std::int64_t ChunkTime = 0;   ///< absolute tick of the current event in its chunk

@@ -110,10 +110,10 @@ private slots:
                  qPrintable(shown.join(' ')));
         QVERIFY(!w->Song()->IsPlaying());
         QVERIFY(clock.elapsed() > 1500);
-        // Every note reached the capture device, switched on and off, in order: the program
-        // first, then each of the eight notes. The capture writes its lines on a thread of its
-        // own, so wait for the last one.
-        std::vector<std::string> want = {"C0 02"};
+        // Every note reached the capture device, switched on and off, in order: each of the
+        // eight notes (the track was given no program, so none is sent). The capture writes its
+        // lines on a thread of its own, so wait for the last one.
+        std::vector<std::string> want;
         for (int i = 0; i < 8; ++i) {
             char on[16], off[16];
             std::snprintf(on, sizeof on, "90 %02X 64", 60 + i);

@@ -63,6 +63,8 @@ TTrack* FakeSong::Track(int bars, int ch)
     TTrack* t = song.AppNewTrack();
     t->InsertEmpty(nullptr, bars);
     t->SetChannel(ch);
+    // The program a musician gives the track (a track without one sends none).
+    t->SetProgram(2);
     return t;
 }
 

@@ -50,7 +50,7 @@ struct FakeSong {
     FakePlatform platform;
     TSong song{platform.hwnd};
     FakeSong();
-    /// A new track of n empty bars on channel ch.
+    /// A new track of n empty bars on channel ch, given program 2.
     TTrack* Track(int bars, int ch = 1);
     /// SetUpPlay(0) and Play() from tick t; returns Play's result.
     int Start(Ticks t = 0);

@@ -110,7 +110,7 @@ TEST(RealTime, ShortSongReachesCaptureCompleteAndInOrder)
     Strings chan0, chan9, want0, want9;
     for (const std::string& s : got)
         (s[1] == '0' ? chan0 : chan9).push_back(s);
-    want0 = {"C0 02"};
+    want0 = {}; // no program given: none is sent
     for (int i = 0; i < 8; ++i) {
         char on[16], off[16];
         std::snprintf(on, sizeof on, "90 %02X 64", 60 + i);
@@ -118,7 +118,7 @@ TEST(RealTime, ShortSongReachesCaptureCompleteAndInOrder)
         want0.push_back(on);
         want0.push_back(off);
     }
-    want9 = {"C9 02", "B9 07 64"};
+    want9 = {"B9 07 64"};
     for (int i = 0; i < 16; ++i) {
         char on[16], off[16];
         std::snprintf(on, sizeof on, "99 %02X 64", 36 + i % 2);

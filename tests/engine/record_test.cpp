@@ -72,15 +72,25 @@ TEST_F(Record, NoteTimesComeFromTheClockAnchor)
     EXPECT_EQ(platform.PostedOf(PM_RECORDNOTE), (Strings{etest::NoteMessage(1, 60, 100, 50)}));
 }
 
-TEST_F(Record, KeyStruckAgainCutsTheHeldNoteAndOffWithoutNoteOnlyMovesTheClock)
+TEST_F(Record, KeyStruckAgainStartsANoteOfItsOwnAndOffWithoutNoteOnlyMovesTheClock)
 {
     TTrack* take = Begin();
     Send(0x003E80, 200);  // off without a held note: the clock moves to tick 50
     Send(0x643C90, 400);  // tick 100
-    Send(0x503C90, 800);  // tick 200, the key again: the first becomes min(100 / 2, 30)
-    Send(0x003C90, 1000); // velocity 0 ends the second at tick 250
-    EXPECT_EQ(Notes(take), (Strings{"100+30@60", "200+50@60"}));
+    Send(0x503C90, 800);  // tick 200, the key again: a second note
+    Send(0x003C90, 1000); // velocity 0 at tick 250 ends the first (first in, first out)
+    Send(0x213C80, 1200); // tick 300: the second, with release velocity 33
+    EXPECT_EQ(Notes(take), (Strings{"100+150@60", "200+100@60"}));
     EXPECT_EQ(platform.PostedOf(PM_RECORDNOTE).size(), 2u);
+    const auto* second = static_cast<const TNote*>(take->GetFirst()->GetFirst()->Next());
+    EXPECT_EQ(second->GetRelease(), 33);
+
+    // Struck more often than the held notes' table holds, the earliest is cut short.
+    for (int i = 0; i <= 16; ++i)
+        Send(0x643E90, 1400 + std::uint32_t(i) * 4); // ticks 350 .. 366
+    const Strings notes = Notes(take);
+    ASSERT_EQ(notes.size(), 19u);
+    EXPECT_EQ(notes[2], "350+8@62"); // min((366 - 350) / 2, 30)
 }
 
 TEST_F(Record, MessagesAtTheStartBecomeStartingControllersOrTheChannelProgram)

@@ -90,13 +90,15 @@ TEST(Format0, EveryEventLandsOnTheTrackOfItsChannel)
     EXPECT_EQ(s.GetDivision(), 96);
     ASSERT_EQ(s.GetTracksNum(), 4);
     EXPECT_STREQ(s.GetTrack(0)->GetName(), "Zero");
-    EXPECT_EQ(Events(*s.GetTrack(0)), Strings{});
+    // The song's track keeps the name and the system-exclusive message; each channel's track
+    // its own program change (channel 2 has none: it shows the default).
+    EXPECT_EQ(Events(*s.GetTrack(0)), (Strings{"K 0 ff03 4", "K 112 f0 2"}));
     const int channel[] = {1, 2, 10};
-    const int program[] = {5, 2, 0};
+    const int program[] = {5, 0, 0};
     const Strings events[] = {
-        {"S b0 07 5a", "N 0+128 60 100", "C 176 b0 0a 14", "N 224+64 67 70"},
+        {"S c0 05 00", "S b0 07 5a", "N 0+128 60 100", "C 176 b0 0a 14", "N 224+64 67 70"},
         {"N 0+160 60 90", "N 16+160 64 80", "C 160 e0 00 50"},
-        {"N 48+8 36 127"},
+        {"S c0 00 00", "N 48+8 36 127"},
     };
     for (int i = 0; i < 3; ++i) {
         const TTrack& t = *s.GetTrack(i + 1);
@@ -111,15 +113,19 @@ TEST(Format0, EveryEventLandsOnTheTrackOfItsChannel)
     EXPECT_EQ(r.lines[0], " file_O.K ");
     EXPECT_EQ(r.lines[1], "FORMAT 0 FILE SPLIT: 3 CHANNEL TRACKS");
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), " NEW TRACK"), 4);
-    for (const char* line : {"SONG NAME: Zero", "TEMPO: 120", "TEMPO: 96", "16 SYSEX f0 SKIPPED: 2 BYTES",
+    for (const char* line : {"SONG NAME: Zero", "TEMPO: 120", "TEMPO: 96", "16 SYSEX f0 KEPT: 2 BYTES",
                              "0 Note On : 91 3c 5a", "16 Note On : 91 40 50", "8 Note Off : 99 24 0"})
         EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), line), r.lines.end()) << line;
 
-    // Saved and read again, nothing changes.
+    // Saved and read again, nothing changes but the (empty) names the writer gives the tracks.
     const ReadResult again = ReadSmf(Save(*r.song));
     ASSERT_EQ(again.code, 0);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(Events(*again.song->GetTrack(i)), Events(*s.GetTrack(i))) << i;
+    for (int i = 0; i < 4; ++i) {
+        Strings back = Events(*again.song->GetTrack(i));
+        if (i > 0 && !back.empty() && back[0] == "K 0 ff03 0")
+            back.erase(back.begin());
+        EXPECT_EQ(back, Events(*s.GetTrack(i))) << i;
+    }
     EXPECT_EQ(again.song->GetTempoChanges(), s.GetTempoChanges());
 }
 
@@ -225,8 +231,12 @@ TEST(Format0, RealSongsMadeFormat0ByCsvmidiSplitIntoTheirChannels)
             const TTrack& t = *split.song->GetTrack(int(k) + 1);
             EXPECT_EQ(t.GetChannel(), byChannel[k]->GetChannel()) << name;
             EXPECT_EQ(t.GetProgram(), byChannel[k]->GetProgram()) << name;
-            const Strings events = Events(t);
-            EXPECT_EQ(events, Events(*byChannel[k])) << name << " channel " << t.GetChannel();
+            // The meta events of the channels' tracks (names, ports) are the song track's in the
+            // format 0 file: compared without them.
+            Strings events = Events(t), original = Events(*byChannel[k]);
+            std::erase_if(events, [](const std::string& e) { return e[0] == 'K'; });
+            std::erase_if(original, [](const std::string& e) { return e[0] == 'K'; });
+            EXPECT_EQ(events, original) << name << " channel " << t.GetChannel();
             notes += std::count_if(events.begin(), events.end(), [](const std::string& e) { return e[0] == 'N'; });
         }
         EXPECT_GT(notes, 100u) << name;

@@ -95,7 +95,7 @@ TEST(ListingRecords, RareAndBadLinesListTheSame)
         Chunk("XF\x01Z", "abc") +
         Track(Meta(0, 0x03, "Piano") + Meta(0, 0x04, "Grand") + B({0x00, 0xC5, 0x05}) + B({0x05, 0xB5, 0x07, 0x7F}) +
               B({0x00, 0xE5, 0x00, 0x40}) + B({0x00, 0xD5, 0x7F}) + B({0x00, 0xA5, 0x3C, 0x10}) +
-              B({0x00, 0x95, 0x3C, 0x64}) + B({0x10, 0x3C, 0x50}) +       // note on with the note sounding
+              B({0x00, 0x95, 0x3C, 0x64}) + B({0x10, 0x3C, 0x50}) +       // note on with the pitch sounding
               B({0x10, 0x85, 0x3E, 0x40}) +                               // note off without its note on
               B({0x00, 0x95, 0x3C, 0x00}) +                               // note on of velocity 0
               B({0x04, 0xF0, 0x03, 0x01, 0x02, 0xF7}) + B({0x02, 0xF8}) + // sysex, system message
@@ -105,10 +105,10 @@ TEST(ListingRecords, RareAndBadLinesListTheSame)
         Track(tail + B({0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));            // bad meta length
     const Lines lines = ExpectSameListingOfBytes(rare, "rare and bad lines");
     for (const char* expected : {"5 Midi Event : 7f07b5", "0 Midi Event : 4000e5", "0 Midi Event : 007fd5",
-                                 "16 NOTE ON MISSING NOTE OFF", "0 Note On : 95 3c 50", "16 NOTE OFF MISSING NOTE ON-IGNORE",
-                                 "16 Note Off : 85 3e 40", "0 Note Off : 95 3c 0", "4 SYSEX f0 SKIPPED: 3 BYTES",
+                                 "16 Note On : 95 3c 50", "16 NOTE OFF MISSING NOTE ON-IGNORE",
+                                 "16 Note Off : 85 3e 40", "0 Note Off : 95 3c 0", "4 SYSEX f0 KEPT: 3 BYTES",
                                  "2 SYSTEM MESSAGE f8-IGNORE", "1 BAD DATA BYTE-IGNORE : 90 bc 64",
-                                 "268435455 Note On : 95 7f 7f", "268435455 TRACK TOO LONG-REST IGNORED",
+                                 "268435455 TRACK TOO LONG-REST IGNORED",
                                  "4 DATA BYTE WITHOUT STATUS-IGNORE : 3c", "BAD DELTA TIME-END OF TRACK",
                                  "BAD META LENGTH-END OF TRACK", "XF.Z", "Instrument: Grand", "TEMPO: 96"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())

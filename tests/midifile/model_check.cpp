@@ -88,10 +88,24 @@ std::string ModelProblems(const TSong& song)
     return out.str();
 }
 
+namespace {
+// A kept event: "K tick status[type] length".
+std::string Kept(Ticks start, const TEvent* e)
+{
+    auto* r = static_cast<const TRawEvent*>(e);
+    return "K " + std::to_string(start) + " " + Hex(r->GetStatus()) + (r->IsMeta() ? Hex(r->GetMetaType()) : "") + " " +
+           std::to_string(r->GetLength());
+}
+} // namespace
+
 std::vector<std::string> Events(const TTrack& track)
 {
     std::vector<std::string> out;
     for (const TEventList* node = track.GetCtrl(); node; node = node->Next()) {
+        if (node->GetEvent()->GetType() == EventType::Raw) {
+            out.push_back(Kept(0, node->GetEvent()));
+            continue;
+        }
         auto* c = static_cast<const TCtrl*>(node->GetEvent());
         out.push_back("S " + Hex(c->Getd1()) + " " + Hex(c->Getd2()) + " " + Hex(c->Getd3()));
     }
@@ -103,6 +117,8 @@ std::vector<std::string> Events(const TTrack& track)
                 auto* n = static_cast<const TNote*>(e);
                 out.push_back("N " + std::to_string(start) + "+" + std::to_string(n->GetDuration()) + " " +
                               std::to_string(n->GetPitch()) + " " + std::to_string(n->GetVelocity()));
+            } else if (e->GetType() == EventType::Raw) {
+                out.push_back(Kept(start, e));
             } else {
                 auto* c = static_cast<const TCtrl*>(e);
                 out.push_back("C " + std::to_string(start) + " " + Hex(c->Getd1()) + " " + Hex(c->Getd2()) + " " +

@@ -58,7 +58,8 @@ TEST(ReadListing, WholeFileListsEveryLineAndBuildsTheSong)
     EXPECT_EQ(piano.GetChannel(), 6);
     EXPECT_EQ(piano.GetProgram(), 5);
     EXPECT_EQ(piano.GetOwnVolume(), 10);
-    EXPECT_EQ(Events(piano), (Lines{"C 5 b0 07 64", "N 5+192 60 100", "N 101+144 62 80"}));
+    EXPECT_EQ(Events(piano),
+              (Lines{"K 0 ff03 5", "K 0 ff04 5", "S c0 05 00", "C 5 b0 07 64", "N 5+192 60 100", "N 101+144 62 80"}));
     EXPECT_EQ(song.GetLength(), 288);
 }
 
@@ -94,34 +95,35 @@ TEST(ReadListing, EventsOfOneTrack)
 {
     struct Case { const char* what; std::string body; Lines lines; Lines events; };
     const Case cases[] = {
-        {"note-on while the pitch sounds ends the first note there",
+        {"a note-on while the pitch sounds starts a note of its own; a note-off ends the earliest",
          B({0x0A, 0x90, 0x3C, 0x64, 0x14, 0x90, 0x3C, 0x64, 0x0A, 0x80, 0x3C, 0x40}),
-         {"10 Note On : 90 3c 64", "20 NOTE ON MISSING NOTE OFF", "0 Note On : 90 3c 64", "10 Note Off : 80 3c 40"},
-         {"N 10+20 60 100", "N 30+10 60 100"}},
-        {"note-off without note-on still moves the time",
+         {"10 Note On : 90 3c 64", "20 Note On : 90 3c 64", "10 Note Off : 80 3c 40"},
+         {"N 10+30 60 100", "N 30+10 60 100"}},
+        {"a note-off without note-on is kept as the message it is, and moves the time",
          B({0x05, 0x80, 0x3C, 0x40, 0x05, 0x90, 0x3E, 0x64, 0x10, 0x80, 0x3E, 0x40}),
          {"5 NOTE OFF MISSING NOTE ON-IGNORE", "5 Note Off : 80 3c 40", "5 Note On : 90 3e 64", "16 Note Off : 80 3e 40"},
-         {"N 10+16 62 100"}},
+         {"C 5 80 3c 40", "N 10+16 62 100"}},
         {"running status over note-on, velocity 0 and note-off",
          B({0x00, 0x91, 0x3C, 0x64, 0x00, 0x40, 0x50, 0x08, 0x3C, 0x00, 0x08, 0x81, 0x40, 0x00}),
          {"0 Note On : 91 3c 64", "0 Note On : 91 40 50", "8 Note Off : 91 3c 0", "8 Note Off : 81 40 0"},
          {"N 0+8 60 100", "N 0+16 64 80"}},
-        {"running status with one data byte; a program change at the start sets the program",
+        {"running status with one data byte; a program change at the start is kept there",
          B({0x00, 0xC0, 0x05, 0x10, 0x07, 0x02, 0xD0, 0x33, 0x01, 0x22}),
          {"0 Midi Event : 0005c0", "16 Midi Event : 0007c0", "2 Midi Event : 0033d0", "1 Midi Event : 0022d0"},
-         {"C 16 c0 07 00", "C 18 d0 33 00", "C 19 d0 22 00"}},
+         {"S c0 05 00", "C 16 c0 07 00", "C 18 d0 33 00", "C 19 d0 22 00"}},
         {"controllers at the very start become starting controllers, in the file's order",
          B({0x00, 0xB0, 0x07, 0x64, 0x00, 0xB0, 0x0A, 0x40, 0x00, 0xE0, 0x00, 0x40}),
          {"0 Midi Event : 6407b0", "0 Midi Event : 400ab0", "0 Midi Event : 4000e0"},
          {"S b0 07 64", "S b0 0a 40", "S e0 00 40"}},
-        {"a meta event's delta moves the time",
+        {"a meta event is kept at its tick and its delta moves the time",
          Note(0, 0, 60, 100, 10) + Meta(480, 0x06, "mark") + Note(10, 0, 62, 100, 20),
-         {"0 Note On : 90 3c 64", "10 Note Off : 80 3c 40", "10 Note On : 90 3e 64", "20 Note Off : 80 3e 40"},
-         {"N 0+10 60 100", "N 500+20 62 100"}},
-        {"system-exclusive events are skipped by their length and their deltas count",
+         {"0 Note On : 90 3c 64", "10 Note Off : 80 3c 40", "480 META ff06 KEPT: 4 BYTES: mark", "10 Note On : 90 3e 64",
+          "20 Note Off : 80 3e 40"},
+         {"N 0+10 60 100", "K 490 ff06 4", "N 500+20 62 100"}},
+        {"system-exclusive events are kept whole and their deltas count",
          B({0x10, 0xF0, 0x03, 0x7E, 0x7F, 0xF7, 0x04, 0xF7, 0x02, 0xAA, 0xBB}) + Note(5, 0, 60, 100, 5),
-         {"16 SYSEX f0 SKIPPED: 3 BYTES", "4 SYSEX f7 SKIPPED: 2 BYTES", "5 Note On : 90 3c 64", "5 Note Off : 80 3c 40"},
-         {"N 25+5 60 100"}},
+         {"16 SYSEX f0 KEPT: 3 BYTES", "4 SYSEX f7 KEPT: 2 BYTES", "5 Note On : 90 3c 64", "5 Note Off : 80 3c 40"},
+         {"K 16 f0 3", "K 20 f7 2", "N 25+5 60 100"}},
     };
     for (const Case& c : cases) {
         const ReadResult r = ReadSmf(Header(1, 1, 96) + Track(c.body));
@@ -173,12 +175,13 @@ TEST(ReadListing, TrackNamesAndLongTexts)
     EXPECT_STREQ(song.GetTrack(0)->GetInstrument(), "");
     EXPECT_STREQ(song.GetTrack(1)->GetName(), name60.substr(0, 51).c_str());
     EXPECT_STREQ(song.GetTrack(1)->GetInstrument(), name60.substr(0, 51).c_str());
-    EXPECT_EQ(Events(*song.GetTrack(1)), (Lines{"N 3+4 60 100"}));
-    EXPECT_STREQ(song.GetTrack(2)->GetName(), "Third");
+    EXPECT_EQ(Events(*song.GetTrack(1)), (Lines{"K 0 ff03 60", "K 0 ff04 60", "N 3+4 60 100"}));
+    EXPECT_STREQ(song.GetTrack(2)->GetName(), ""); // a text event is no name
     const Lines lines = EventLines(r);
-    EXPECT_EQ(lines, (Lines{"SONG NAME: First", text250.substr(0, 199), "TRACK NAME: " + name60.substr(0, 51),
+    EXPECT_EQ(lines, (Lines{"SONG NAME: First", "0 META ff04 KEPT: 7 BYTES: ignored", text250.substr(0, 199),
+                            "TRACK NAME: " + name60.substr(0, 51),
                             "Instrument: " + name60.substr(0, 51), "3 Note On : 90 3c 64", "4 Note Off : 80 3c 40",
-                            "TRACK NAME: Third"}));
+                            "0 META ff01 KEPT: 5 BYTES: Third"}));
 }
 
 TEST(ReadListing, SeventyTracksDeclaredReadSixtyFour)

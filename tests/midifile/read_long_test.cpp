@@ -78,7 +78,10 @@ TEST(ReadLong, AFileThatEndsInTheLastBarThatFitsIsReadWhole)
     const ReadResult r = ReadSmf(Header(1, 1, kDivision) + Chunk("MTrk", Note(0, 0, 60, 100, 7) + Texts(7) + Eot(rest)));
     ASSERT_EQ(r.code, 0) << testing::PrintToString(r.lines);
     const TTrack& track = *r.song->GetTrack(0);
-    EXPECT_EQ(Events(track), (std::vector<std::string>{"N 0+7 60 100"}));
+    // The texts are kept at their ticks.
+    EXPECT_EQ(Events(track), (std::vector<std::string>{"N 0+7 60 100", "K 268435462 ff01 0", "K 536870917 ff01 0",
+                                                       "K 805306372 ff01 0", "K 1073741827 ff01 0", "K 1342177282 ff01 0",
+                                                       "K 1610612737 ff01 0", "K 1879048192 ff01 0"}));
     EXPECT_EQ(r.song->BarLength(), kBar);
     EXPECT_EQ(track.TrackLength(), kFits);
     EXPECT_EQ(r.song->GetLength(), kFits);

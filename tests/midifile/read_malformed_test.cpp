@@ -52,7 +52,7 @@ TEST(ReadMalformed, EachInputIsSkippedOrReported)
          Header(1, 1, 96) + Track(B({0x05, 0x90, 0xBC, 0x64}) + kTail), {"5 BAD DATA BYTE-IGNORE : 90 bc 64"}, {"N 5+7 72 100"}, 1},
         {"velocity of 128 or more in a note-off under running status",
          Header(1, 1, 96) + Track(B({0x00, 0x80, 0x10, 0x10, 0x03, 0x3C, 0xFF}) + kTail),
-         {"3 BAD DATA BYTE-IGNORE : 80 3c ff"}, {"N 3+7 72 100"}, 1},
+         {"3 BAD DATA BYTE-IGNORE : 80 3c ff"}, {"S 80 10 10", "N 3+7 72 100"}, 1}, // the lone note-off is kept
         {"controller with a data byte of 128 or more",
          Header(1, 1, 96) + Track(B({0x02, 0xB0, 0x87, 0x10}) + kTail), {"2 BAD DATA BYTE-IGNORE : b0 87 10"}, {"N 2+7 72 100"}, 1},
         {"chunk that starts with a data byte",
@@ -138,7 +138,8 @@ TEST(ReadMalformed, HugeTimesCannotTakeMemoryOutOfProportion)
     for (int pitch = 1; pitch < 128; ++pitch)
         body += B({0x00, pitch, 0x40});
     const ReadResult r = ReadSmf(Header(1, 1, 1) + Chunk("MTrk", body + Eot(0x0FFFFFFF)));
-    ASSERT_EQ(r.code, 0);
+    // The rest of the track could not be read: the file is refused (saved, it would lose it).
+    ASSERT_EQ(r.code, TMidiFileIO::kTrackCut);
     EXPECT_EQ(r.lines.back(), "268435455 TRACK TOO LONG-REST IGNORED");
     const TTrack& track = *r.song->GetTrack(0);
     EXPECT_EQ(track.GetBarsNum(), 1);

@@ -140,7 +140,12 @@ TEST(RoundTrip, ASongBuiltInTheModel)
 
     const ReadResult r = ReadSmf(Save(song));
     ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(Summary(*r.song), Summary(song));
+    // The names, notice, instrument and program written from the song's fields come back as
+    // the file's own events (kept, and a starting program change): compared without them.
+    std::vector<std::string> back = Summary(*r.song);
+    std::erase_if(back, [](const std::string& e) { return e.rfind("  K ", 0) == 0 || e.rfind("  S c0", 0) == 0; });
+    EXPECT_EQ(back, Summary(song));
+    EXPECT_EQ(Events(*r.song->GetTrack(0))[0], "K 0 ff02 6");
 }
 
 TEST(RoundTrip, FilesMadeByCsvmidi)

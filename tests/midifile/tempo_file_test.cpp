@@ -97,8 +97,12 @@ TEST(TempoFile, WriterPutsEveryChangeAtItsTickInTheFirstChunkAndARoundTripKeepsT
     ASSERT_EQ(second.code, 0);
     EXPECT_EQ(second.song->GetTempo(), 96);
     EXPECT_EQ(second.song->GetTempoChanges(), first.song->GetTempoChanges());
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(Events(*second.song->GetTrack(i)), Events(*first.song->GetTrack(i))) << "track " << i;
+    for (int i = 0; i < 2; ++i) {
+        Lines back = Events(*second.song->GetTrack(i));
+        if (i > 0 && !back.empty() && back[0] == "K 0 ff03 0")
+            back.erase(back.begin()); // the empty name the writer gives a track without one
+        EXPECT_EQ(back, Events(*first.song->GetTrack(i))) << "track " << i;
+    }
     EXPECT_EQ(Save(*second.song), written);
 }
 

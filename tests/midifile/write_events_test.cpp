@@ -60,9 +60,9 @@ TEST(WriteTrackData, TheChunkOfAFirstTrackWithOneNote)
     AppNote(t, 0, 60, 100, 192);
     const std::string body = ChunkBody(song, 0);
     EXPECT_EQ(body, B({0x00, 0xFF, 0x02, 0x03, 0x28, 0x63, 0x29, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
-                       0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x04, 0x00, 0x00, 0xC0, 0x00,
+                       0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x00,
                        0x00, 0x90, 0x3C, 0x64, 0x81, 0x40, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}));
-    EXPECT_EQ(body.size(), 41u);
+    EXPECT_EQ(body.size(), 37u); // no empty instrument is written
 }
 
 TEST(WriteTrackData, EventsAfterTheHead)
@@ -123,8 +123,8 @@ TEST(WriteTrackData, EventsAfterTheHead)
         TTrack* t = song.AppNewTrack();
         t->SetInstrument(" ");
         c.build(t);
-        const unsigned channel = unsigned(t->GetChannel() - 1);
-        const std::string head = Meta(0, 0x03, "") + B({0x00, int(0xC0 | channel), t->GetProgram()});
+        // A track without a program given gets no program change.
+        const std::string head = Meta(0, 0x03, "");
         EXPECT_EQ(ChunkBody(song, 1), head + c.events + Eot()) << c.what;
         EXPECT_EQ(song.GetOffNum(), 0) << c.what;
     }

@@ -109,10 +109,11 @@ TEST(Write, HeaderAndTrackChunkWithTheSongsData)
     c.io.WriteHeaderChunk(c.f);
     c.io.WriteTrackChunk(0, c.f);
     // The chunk of a first track with the notice "(c)", no song name, 4 beats per bar, 120
-    // beats per minute, an empty instrument, channel 1, program 0 and no events.
+    // beats per minute, channel 1, program 0 (given) and no events; an empty instrument is
+    // not written.
     const std::string body = B({0x00, 0xFF, 0x02, 0x03, 0x28, 0x63, 0x29, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18,
-                                0x08, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x04, 0x00, 0x00, 0xC0,
-                                0x00, 0x00, 0xFF, 0x2F, 0x00});
+                                0x08, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x00, 0x00, 0xFF, 0x2F,
+                                0x00});
     EXPECT_EQ(c.Bytes(), B({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 0x01, 0xE0}) + Chunk("MTrk", body));
     EXPECT_FALSE(c.io.WriteFailed());
 }
@@ -217,7 +218,8 @@ TEST(SaveFile, WritesThroughATemporaryFileAndReadsBack)
     ASSERT_EQ(r.song->GetTracksNum(), 2);
     EXPECT_EQ(r.song->GetTrack(0)->GetChannel(), 2);
     EXPECT_EQ(r.song->GetTrack(0)->GetProgram(), 33);
-    EXPECT_EQ(Events(*r.song->GetTrack(0)), (std::vector<std::string>{"S b0 07 5a"}));
+    // The name and the program come back as the file's own events, in their places.
+    EXPECT_EQ(Events(*r.song->GetTrack(0)), (std::vector<std::string>{"K 0 ff03 4", "S c0 21 00", "S b0 07 5a"}));
     EXPECT_STREQ(r.song->GetTrack(1)->GetName(), "Bass");
     std::remove(path.c_str());
 }

@@ -22,8 +22,10 @@ TEST(Song, NewSongDefaults)
     EXPECT_EQ(song.GetMainWindow(), 7u);
     EXPECT_FALSE(song.IsPlaying());
     EXPECT_FALSE(song.IsFileModified());
-    for (int ch = 1; ch <= 16; ++ch)
-        EXPECT_EQ(song.GetChannelProgram(ch), 2);
+    for (int ch = 1; ch <= 16; ++ch) {
+        EXPECT_EQ(song.GetChannelProgram(ch), 0); // what a device plays without a program change
+        EXPECT_FALSE(song.IsProgramGiven(ch));
+    }
     for (int i = 0; i < TSong::kMixerStrips; ++i)
         EXPECT_EQ(song.MixerTrackNum[i], i);
     EXPECT_EQ(song.npLatestTime->GetRealStart(), kNeverTicks);

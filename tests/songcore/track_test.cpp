@@ -41,7 +41,8 @@ TEST_F(TrackTest, NewTrackDefaults)
 {
     EXPECT_EQ(track->GetChannel(), 1);
     EXPECT_EQ(track->GetVolume(), 10);
-    EXPECT_EQ(track->GetProgram(), 2);
+    EXPECT_EQ(track->GetProgram(), 0); // what a device plays without a program change
+    EXPECT_FALSE(track->HasOwnProgram());
     EXPECT_EQ(track->GetBarsNum(), 0);
     EXPECT_EQ(track->GetFirst(), nullptr);
     EXPECT_STREQ(track->GetName(), "");
@@ -75,7 +76,9 @@ TEST_F(TrackTest, NamesAreBoundedAndChannelsChecked)
     EXPECT_EQ(track->GetChannel(), 16);
     track->SetProgram(7);
     EXPECT_EQ(song.GetChannelProgram(16), 7);
-    EXPECT_EQ(song.GetChannelProgram(1), 2);
+    EXPECT_TRUE(track->HasOwnProgram());
+    EXPECT_EQ(song.GetChannelProgram(1), 0);
+    EXPECT_FALSE(song.IsProgramGiven(1));
 }
 
 TEST_F(TrackTest, VolumeFollowsMuteAndSolo)
@@ -119,12 +122,15 @@ TEST_F(TrackTest, AppendedNotesEndAndSpreadIntoLaterBars)
 
 TEST_F(TrackTest, ControllersAtTheVeryStartBecomeStartingControllers)
 {
-    EXPECT_EQ(track->AppNewCtrl(0, 0xC0, 5, 0), nullptr);
+    // A program change is kept in its place (and shown as the channel's program, which the
+    // musician did not give).
+    EXPECT_NE(track->AppNewCtrl(0, 0xC0, 5, 0), nullptr);
     EXPECT_EQ(track->GetProgram(), 5);
+    EXPECT_FALSE(track->HasOwnProgram());
     EXPECT_EQ(track->GetBarsNum(), 0);
     EXPECT_NE(track->AppNewCtrl(0, 0xB0, 7, 100), nullptr);
     EXPECT_EQ(track->GetBarsNum(), 0);
-    EXPECT_EQ(StartingCtrls(*track), Strings{"176 7 100"});
+    EXPECT_EQ(StartingCtrls(*track), (Strings{"192 5 0", "176 7 100"}));
 
     TCtrl* later = track->AppNewCtrl(10, 0xB0, 7, 100);
     ASSERT_NE(later, nullptr);
@@ -138,9 +144,9 @@ TEST_F(TrackTest, StartingControllersKeepTheirOrder)
 {
     track->AppStartingCtrl(0, 0xB0, 1, 1);
     track->AppStartingCtrl(0, 0xB0, 2, 2);
-    track->AppStartingCtrl(0, 0xC0, 5, 0); // a program change is no controller
+    track->AppStartingCtrl(0, 0xC0, 5, 0); // a program change keeps its place too
     track->AppStartingCtrl(0, 0xB0, 3, 3);
-    EXPECT_EQ(StartingCtrls(*track), (Strings{"176 1 1", "176 2 2", "176 3 3"}));
+    EXPECT_EQ(StartingCtrls(*track), (Strings{"176 1 1", "176 2 2", "192 5 0", "176 3 3"}));
     EXPECT_EQ(track->GetProgram(), 5);
 
     // Emptied and filled again, the list starts afresh.

@@ -15,6 +15,7 @@ namespace EventType {
 constexpr int Ctrl = 1;
 constexpr int Note = 2;
 constexpr int InitTrack = 3;
+constexpr int Raw = 4; ///< a kept system-exclusive or meta event (TRawEvent)
 } // namespace EventType
 
 class SONGCORE_API TEvent : public TLink {
@@ -47,7 +48,8 @@ public:
     /// Appends this event's listing line.
     virtual void Print(TListBox* list) const = 0;
 
-    /// True when this starts earlier, or at the same tick and this is a controller.
+    /// True when this starts earlier, or at the same tick and this is not a note (controllers
+    /// and kept events come before the notes of their tick, in the order they were put there).
     bool Before(const TEvent* other) const;
     /// The same rule on absolute starts (the sentinel compares as never).
     bool RealBefore(const TEvent* other) const;
@@ -64,12 +66,20 @@ public:
 
 class SONGCORE_API TNote : public TEvent {
 public:
-    TNote(Ticks start, Ticks duration, int pitch, int velocity)
-        : TEvent(start), nDuration(duration), nRealEnd(0), nPitch(static_cast<std::int16_t>(pitch)),
-          nVelocity(static_cast<std::int16_t>(velocity)), nTranspose(0) {}
+    /// nRelease value of a note ended by a note-on of velocity 0 (written back that way).
+    static constexpr int kOffByNoteOn = 0xFF;
+
+    TNote(Ticks start, Ticks duration, int pitch, int velocity, int release = kOffByNoteOn, int channel = 0)
+        : TEvent(start), nDuration(duration), nRealEnd(0), nPitch(static_cast<std::uint8_t>(pitch)),
+          nVelocity(static_cast<std::uint8_t>(velocity)), nRelease(static_cast<std::uint8_t>(release)),
+          nChannel(static_cast<std::uint8_t>(channel)), nTranspose(0) {}
 
     int GetPitch() const { return nPitch; }
     int GetVelocity() const { return nVelocity; }
+    /// The note-off's velocity (0 .. 127), or kOffByNoteOn.
+    int GetRelease() const { return nRelease; }
+    /// The note's own channel (1 .. 16), or 0: the track's channel.
+    int GetChannel() const { return nChannel; }
     Ticks GetDuration() const { return nDuration; }
     /// End counted from the start of the note's own bar (may pass the bar line).
     Ticks GetEnd() const { return nStart + nDuration; }
@@ -106,8 +116,8 @@ public:
     void SetEndEx(TBar* bar, Ticks end);
     /// Ends a note appended with duration 0 at absolute time t; returns the duration.
     Ticks InsertNoteOff(Ticks t);
-    /// Note-on with the track's volume and transposition (kept in nTranspose) on the track's
-    /// channel (kept in nChannelOn). Timer step.
+    /// Note-on with the track's volume and transposition (kept in nTranspose) on the note's own
+    /// channel, else the track's (kept in nChannelOn). Timer step.
     void PlayOn() override;
     /// Note-off for the key and channel PlayOn switched on, whatever the track's transposition
     /// and channel are now. Timer step.
@@ -118,33 +128,80 @@ public:
     // may read them from a PM_NOTE payload. The real times, nTranspose and nChannelOn belong to
     // the timer step: it rewrites them at every repetition of a looping track, so the program
     // never reads them from a PM_NOTE payload (the bar comes in the message's wParam).
-    // The small fields are 16 bits wide: a song of millions of notes holds one TNote per note.
+    // The small fields are 8 or 16 bits wide: a song of millions of notes holds one TNote per
+    // note, and the note stays 56 bytes.
     Ticks nDuration;
     Ticks nRealEnd;
-    std::int16_t nPitch;
-    std::int16_t nVelocity;
-    std::int16_t nTranspose;
-    std::int16_t nChannelOn = 0; ///< the channel (1 .. 16) the note was switched on with; 0: never on
+    std::uint8_t nPitch;
+    std::uint8_t nVelocity;
+    std::uint8_t nRelease; ///< note-off velocity 0 .. 127, or kOffByNoteOn
+    std::uint8_t nChannel; ///< own channel 1 .. 16, or 0: the track's (cleared by TTrack::SetChannel)
+    /// Where the note-off stood among the events of its tick in the file (0: first); the
+    /// writer puts it back there. 0 for notes made here.
+    std::uint16_t nOffPlace = 0;
+    std::int8_t nTranspose; ///< the transposition of the note-on (limited to -128 .. 127)
+    std::uint8_t nChannelOn = 0; ///< the channel (1 .. 16) the note was switched on with; 0: never on
 };
 
 /// Any channel message other than note on/off. d1 is the status byte with channel bits zero.
 class SONGCORE_API TCtrl : public TEvent {
 public:
-    TCtrl(Ticks start, unsigned char status, unsigned char data1, unsigned char data2)
-        : TEvent(start), d1(status), d2(data1), d3(data2) {}
+    TCtrl(Ticks start, unsigned char status, unsigned char data1, unsigned char data2, int channel = 0)
+        : TEvent(start), d1(status), d2(data1), d3(data2), nChannel(static_cast<unsigned char>(channel)) {}
 
+    /// The message's own channel (1 .. 16), or 0: the track's channel.
+    int GetChannel() const { return nChannel; }
     unsigned char Getd1() const { return d1; }
     unsigned char Getd2() const { return d2; }
     unsigned char Getd3() const { return d3; }
     int GetType() const override { return EventType::Ctrl; }
     void Print(TListBox* list) const override;
     TEvent* Duplicate() const override;
-    /// Sends the message on the track's channel. Timer step (or SetUpPlay).
+    /// Sends the message on its own channel, else the track's. Timer step (or SetUpPlay).
     void PlayOn() override;
 
     unsigned char d1;
     unsigned char d2;
     unsigned char d3;
+    unsigned char nChannel; ///< own channel 1 .. 16, or 0: the track's (cleared by TTrack::SetChannel)
+};
+
+/// An event of a file the song keeps as its bytes: a system-exclusive message (F0 or F7 form)
+/// or a meta event other than tempo, time signature and end of track. It sits in its bar's
+/// chain like a controller (not in the controller list) and is written back byte for byte.
+/// The bytes live in a heap block of their own (any length), so the note does not grow.
+class SONGCORE_API TRawEvent : public TEvent {
+public:
+    /// status: 0xF0, 0xF7 or 0xFF; type: the meta type (0 for the others); data: the bytes
+    /// after the length (copied).
+    TRawEvent(Ticks start, unsigned char status, unsigned char type, const unsigned char* data, std::uint32_t length);
+    ~TRawEvent() override;
+    TRawEvent(const TRawEvent&) = delete;
+    TRawEvent& operator=(const TRawEvent&) = delete;
+
+    int GetStatus() const { return nStatus; }
+    int GetMetaType() const { return nMetaType; }
+    bool IsMeta() const { return nStatus == 0xFF; }
+    bool IsSysEx() const { return nStatus == 0xF0 || nStatus == 0xF7; }
+    const unsigned char* GetData() const { return pData + 1; }
+    std::uint32_t GetLength() const { return nLength; }
+    /// Replaces the data with a copy of data. Program thread, not while playing.
+    void SetData(const unsigned char* data, std::uint32_t length);
+    int GetType() const override { return EventType::Raw; }
+    void Print(TListBox* list) const override;
+    TEvent* Duplicate() const override;
+    /// Sends a system-exclusive message (F0 form: F0 and its data; F7 form: its data as they
+    /// are, when they form a whole message); meta events send nothing. Timer step.
+    void PlayOn() override;
+
+    /// Data longer than this are shown shortened in the listings (never in the file).
+    static constexpr std::uint32_t kShownBytes = 40;
+
+private:
+    unsigned char* pData; ///< the status (F0, F7) or meta type, then the data
+    std::uint32_t nLength; ///< bytes of data (the byte in front not counted)
+    unsigned char nStatus;
+    unsigned char nMetaType;
 };
 
 /// A track's start marker; owned by the track, never in a bar's chain.

@@ -155,8 +155,17 @@ public:
     void SetSoloNum(int index) { nSolo = index; }
     /// The program of MIDI channel ch (1 .. 16); 0 for any other channel.
     int GetChannelProgram(int ch) const;
-    /// Stores the program of channel ch (1 .. 16; others are ignored).
+    /// Stores the program of channel ch (1 .. 16; others are ignored) as the musician gives it:
+    /// the channel's tracks then send it at their start and the writer saves it.
     void SetChannelProgram(int ch, int program);
+    /// Stores the program a file's program change gave channel ch, for the windows to show;
+    /// the file's event itself is what is played and saved.
+    void NoteChannelProgram(int ch, int program);
+    /// The musician gave channel ch a program (SetChannelProgram).
+    bool IsProgramGiven(int ch) const { return ch >= 1 && ch <= 16 && (wProgramGiven.load() >> ch & 1u) != 0; }
+    /// Channels given a program, bit ch for channel ch (for the edit history's copies).
+    std::uint32_t GetProgramsGiven() const { return wProgramGiven.load(); }
+    void SetProgramsGiven(std::uint32_t channels) { wProgramGiven = channels & 0x1FFFEu; }
     unsigned GetMainWindow() const { return hwndMain; }
 
     /// Playing or paused.
@@ -167,7 +176,8 @@ public:
     // Playback (the engine). The program's thread calls SetUpPlay, Play, Pause, Stop,
     // SetChannelProgram and the recording calls; SongTimerDll runs on the timer thread.
 
-    /// Most notes that can sound at once: one per pitch per track.
+    /// The sounding-note table's least capacity: one note per pitch per track. SetUpPlay makes
+    /// it larger for a song whose tracks hold overlapping notes of one pitch.
     static constexpr int kMaxSounding = kMaxTracks * 128;
     /// Controller number of the sustain pedal, lifted by every stop and pause.
     static constexpr int kSustainPedal = 64;
@@ -211,7 +221,7 @@ public:
     // sentinel above. Filled by SetUpPlay, then used by the timer step while playing.
 
     /// Sets n's real end and pushes it (making room by switching off the earliest note when
-    /// the table is full).
+    /// the table is full, which SetUpPlay's sizing leaves to notes it did not count).
     void InsertMidiOff(TNote* n);
     /// Pops entry 1.
     void RemoveMidiOff();
@@ -222,6 +232,12 @@ public:
     /// Entry i (1-based); the sentinel past the notes.
     TNote* GetOff(int i) const;
     int GetOffNum() const { return nNoteOff; }
+    /// Notes the sounding-note table holds (at least kMaxSounding).
+    int GetOffCapacity() const { return static_cast<int>(npMidiOff.size()) - 2; }
+    /// Makes the table hold every note the song's tracks can sound at once (for each track the
+    /// most notes sounding in one of its bars: those starting there and those sounding on into
+    /// it), overlapping notes of one pitch included. Program thread, timer not running.
+    void SizeMidiOff();
 
     /// Tick of the next thing the timer handles while playing (the current time otherwise).
     Ticks GetNextUpdate() const { return nNextUpdate; }
@@ -246,6 +262,12 @@ public:
     /// dwData and its platform-clock milliseconds in dwParam2). Input thread for data.
     void MidiInFuncSong(unsigned hMidiIn, unsigned wMsg, unsigned long dwInstance, unsigned long dwData,
                         unsigned long dwParam2);
+    /// A system-exclusive message of the input (F0 .. F7): copied into the recording's buffer
+    /// with its tick, stored in the take by StoreRecord. Input thread; allocates nothing.
+    void RecordSysEx(const std::uint8_t* bytes, std::size_t size, std::uint32_t millis);
+    /// The recording's buffer of system-exclusive messages: bytes in all, and messages.
+    static constexpr std::size_t kRecSysExBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kRecSysExCount = 8192;
     /// The track being recorded (Track[nTracks] while recording), or null.
     TTrack* GetRecordTrack() const { return tpCurrentRec; }
     int GetPlayWhileRecord() const { return PlayWhileRecord; }
@@ -291,6 +313,7 @@ private:
     int nSolo;
     std::atomic<TTrack*> tpSolo;
     std::atomic<int> Program[17];
+    std::atomic<std::uint32_t> wProgramGiven{0}; // read by the timer step
     Ticks nDelta;
     char acSongName[kNameSize];
     char acCopyWrite[kCopyWriteSize];
@@ -366,6 +389,11 @@ private:
     void CloseRecordInput();
     // The data of one input message (input thread).
     void HandleMidiData(std::uint32_t data, std::uint32_t millis);
+    // Makes the empty buffer of system-exclusive messages for a recording (program thread).
+    void PrepareRecordSysEx();
+    // Puts the buffered system-exclusive messages into the record track at their ticks, and
+    // says how many the full buffer left out (program thread, input closed).
+    void StoreRecordSysEx();
     // Once the input takes nothing more: sustain off and all notes off on the monitor, with no
     // echo after them (a key held at the end of a run is never released otherwise). Any thread
     // that ends a run; neither allocates nor blocks beyond one message's handling.
@@ -378,7 +406,7 @@ private:
     int nActiveTracks = 0;
     int nNoteOff = 0;
     TEvent* epMidiOn[kMidiOnSize] = {};
-    TNote* npMidiOff[kMaxSounding + 2] = {};
+    std::vector<TNote*> npMidiOff; // sized by SizeMidiOff (program thread, timer not running)
     std::atomic<unsigned> wTransport{0};
     std::uint16_t wSustainDown = 0; // channels whose sustain pedal the play output holds down
     // The program changes waiting for the next beat: a ring the requesters fill (one at a
@@ -413,6 +441,18 @@ private:
     double fStepTickTime = 0.0; // the same, as the timer step compares it with fTickTime
     TTrack* tpCurrentRec = nullptr;
     TNote* Table[129] = {};
+    // System-exclusive messages of the recording: written by the input thread only while the
+    // input is open, read by the program's thread once it is closed.
+    struct TRecSysEx {
+        Ticks tick;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    std::vector<unsigned char> RecSysExBytes;
+    std::vector<TRecSysEx> RecSysEx;
+    std::size_t nRecSysEx = 0;
+    std::size_t nRecSysExUsed = 0;
+    std::size_t nRecSysExDropped = 0;
     std::atomic<int> FirstEvent{1};
     std::atomic<bool> InputOpen{false};
 };

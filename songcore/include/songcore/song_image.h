@@ -16,14 +16,17 @@
 class TTrack;
 class TSong;
 
-/// One event of a track image: a note or a controller, as it sits in its bar.
+/// One event of a track image: a note, a controller or a kept event, as it sits in its bar.
 struct SONGCORE_API TEventImage {
     Ticks start = 0;
-    Ticks duration = 0; ///< notes only
-    std::int16_t type = 0; ///< EventType::Note or EventType::Ctrl
+    Ticks duration = 0; ///< notes; for a kept event its index in TTrackImage::raws
+    std::int16_t type = 0; ///< EventType::Note, EventType::Ctrl or EventType::Raw
     std::int16_t pitch = 0;
     std::int16_t velocity = 0;
-    unsigned char d1 = 0, d2 = 0, d3 = 0; ///< controllers only
+    unsigned char d1 = 0, d2 = 0, d3 = 0; ///< controllers; kept events: status and meta type in d1, d2;
+                                          ///< notes: the note-off's place (TNote::nOffPlace) in d2, d3
+    unsigned char release = 0; ///< notes: the note-off's velocity or TNote::kOffByNoteOn
+    unsigned char channel = 0; ///< notes and controllers: own channel, 0 for the track's
     bool operator==(const TEventImage&) const = default;
 };
 
@@ -48,6 +51,7 @@ struct SONGCORE_API TTrackImage {
     bool hasContent = false; ///< the members below were taken
     std::vector<TEventImage> starting; ///< starting controllers, in list order
     std::vector<TEventImage> events;
+    std::vector<std::string> raws; ///< the data of the kept events, in the order of events
     std::vector<std::uint32_t> barEnd;        ///< bar i holds events [barEnd[i-1], barEnd[i])
     std::vector<std::uint32_t> unfinished;    ///< indices into events, bar after bar
     std::vector<std::uint32_t> unfinishedEnd; ///< bar i: unfinished [end[i-1], end[i])
@@ -72,6 +76,7 @@ struct SONGCORE_API TSongSettings {
     int volume = 0;
     int transpose = 0;
     int programs[16] = {};
+    std::uint32_t programsGiven = 0; ///< TSong::GetProgramsGiven
     bool operator==(const TSongSettings&) const = default;
 };
 

@@ -26,11 +26,15 @@ public:
     // SetProgram (the program change goes out at the next beat). Everything else here (name,
     // instrument, bars, starting controllers) is changed only while the song does not play.
 
-    /// Copies the name in, cut to 51 characters.
+    /// Copies the name in, cut to 51 characters. A name that differs from the one shown also
+    /// replaces the data of the track's kept name event (FF 03) when it has one, whole; on the
+    /// first track of a song it is the song's title too (TSong::SetName). A name equal to the
+    /// one shown changes nothing, so the file's whole bytes stay.
     void SetName(const char* name);
     /// Copies the name out into a buffer of kNameSize characters.
     void GetName(char* name) const;
     const char* GetName() const { return acName; }
+    /// The same rule as SetName, with the kept instrument event (FF 04).
     void SetInstrument(const char* name);
     void GetInstrument(char* name) const;
     const char* GetInstrument() const { return acInstrument; }
@@ -40,7 +44,8 @@ public:
     int GetLoop() const { return Loop; }
     void SetTranspose(int semitones) { nTranspose = semitones; }
     int GetTranspose() const { return nTranspose; }
-    /// Sets the channel (1 .. 16); other values are refused and return false.
+    /// Sets the channel (1 .. 16); other values are refused and return false. A new channel
+    /// moves every channel message of the track to it (own channels are cleared).
     bool SetChannel(int channel);
     int GetChannel() const { return nChannel; }
     void SetVolume(int volume) { nVolume = volume; }
@@ -48,9 +53,16 @@ public:
     int GetVolume() const;
     /// The volume as set, whatever mute and solo say.
     int GetOwnVolume() const { return nVolume; }
-    /// Sets the program of the track's channel (shared by every track on that channel).
+    /// Sets the program of the track's channel (shared by every track on that channel), as
+    /// given by the musician (TSong::SetChannelProgram).
     void SetProgram(int program);
     int GetProgram() const;
+    /// The musician gave the track's channel a program: it is sent at the track's start after
+    /// its starting events, and saved. A track read from a file keeps the file's program
+    /// changes as events and, until then, none other is sent or written for it.
+    bool HasOwnProgram() const;
+    /// The first kept meta event of this type: the starting events first, then the bars.
+    TRawEvent* FindKeptMeta(int type) const;
     /// The song's transposition plus the track's own.
     int GetTotTranspose() const;
     void SetNoteWindow(void* window) { NoteWindow = window; }
@@ -64,7 +76,7 @@ public:
     Ticks BarLength() const;
     Ticks TrackLength() const { return BarLength() * nBars; }
     Ticks GetTime() const { return nTime; }
-    /// The starting controllers, sent at every start of the track.
+    /// The starting controllers (and kept events of tick 0), sent at every start of the track.
     TEventList* GetCtrl() const { return elpCtrl; }
 
     // The bar chain.
@@ -93,19 +105,27 @@ public:
     /// changing nothing, for a move outside the append path (a negative delta, a clock that
     /// would overflow, or a track whose last bar is not the append bar).
     bool Advance(Ticks delta);
-    /// A note with duration 0 at the clock after delta; null when Advance refused.
-    TNote* AppNewNote(Ticks delta, int pitch, int velocity);
-    /// Ends note at the clock after delta and lists it in the bars it reaches; returns note,
-    /// or null when Advance refused (the note is left as it was).
-    TNote* InsertNoteOff(Ticks delta, TNote* note);
-    /// A controller at the clock after delta. At the very start (clock and delta 0) it becomes
-    /// a starting controller instead. Returns it, or null for a starting program change or
+    /// A note with duration 0 at the clock after delta (channel: its own, 0 for the track's);
+    /// null when Advance refused.
+    TNote* AppNewNote(Ticks delta, int pitch, int velocity, int channel = 0);
+    /// Ends note at the clock after delta with the note-off's release velocity (or
+    /// TNote::kOffByNoteOn) and lists it in the bars it reaches; returns note, or null when
+    /// Advance refused (the note is left as it was).
+    TNote* InsertNoteOff(Ticks delta, TNote* note, int release = TNote::kOffByNoteOn);
+    /// A controller at the clock after delta. At the very start (clock and delta 0, and no
+    /// note at tick 0 yet) it becomes a starting controller instead. Returns it, or null
     /// when Advance refused.
-    TCtrl* AppNewCtrl(Ticks delta, unsigned char d1, unsigned char d2, unsigned char d3);
-    /// A program change sets the channel's program (returns null); anything else becomes a
-    /// starting controller at the end of the list, so they are sent and saved in the order
-    /// they came (an RPN sequence 101, 100, 6, 38 only works in its own order).
-    TCtrl* AppStartingCtrl(Ticks time, unsigned char d1, unsigned char d2, unsigned char d3);
+    TCtrl* AppNewCtrl(Ticks delta, unsigned char d1, unsigned char d2, unsigned char d3, int channel = 0);
+    /// A starting controller at the end of the list, so they are sent and saved in the order
+    /// they came (an RPN sequence 101, 100, 6, 38 only works in its own order). A program
+    /// change also sets its channel's program (as the windows show it).
+    TCtrl* AppStartingCtrl(Ticks time, unsigned char d1, unsigned char d2, unsigned char d3, int channel = 0);
+    /// A kept event (system exclusive or meta) at the clock after delta: at the very start it
+    /// joins the starting events (so that it keeps its place among the controllers of tick 0),
+    /// else the chain of its bar. Takes e; returns it, or null (e deleted) when Advance refused.
+    TRawEvent* AppNewRaw(Ticks delta, TRawEvent* e);
+    /// Appends e to the starting events (a controller or a kept event). Takes e.
+    void AppStartingEvent(TEvent* e);
 
     // Display cursors of the bar and note windows.
 
@@ -171,6 +191,11 @@ public:
     void Print(TListBox* list) const;
 
 private:
+    // The append path is at the very start: clock and delta 0, and no note at tick 0 yet.
+    bool AtStart(Ticks delta) const;
+    // Clears the own channel of every channel message of the track (they then follow its
+    // channel). Walks the track; writes only the messages that had one.
+    void ClearOwnChannels();
     // Moves a display cursor to bar n by the shortest walk.
     void MoveDisplay(TBar*& cursor, Ticks& number, Ticks n);
     // Nulls the cursors that point into a run of bars about to be detached.
