@@ -287,7 +287,10 @@ def compare(in_path, out_path):
         if candidates:
             best = min(candidates, key=lambda o: (o.track not in allowed[id(e)], abs(o.time - e.time)))
             candidates.remove(best)
-            problems.append(("moved", e.kind, "%s: %s -> %s" % (show_key(e.key), where(e, seconds), where(best, seconds))))
+            belongs = "" if best.track in allowed[id(e)] else " (it belongs in track %s)" % " or ".join(
+                str(t + 1) for t in allowed[id(e)])
+            problems.append(("moved", e.kind, "%s: %s -> %s%s" % (show_key(e.key), where(e, seconds),
+                                                                   where(best, seconds), belongs)))
         else:
             left.append(e)
     # Changed: in its place (track, time, kind; a note's pitch) another event of its kind.
