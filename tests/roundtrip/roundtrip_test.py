@@ -33,9 +33,15 @@ What "comes back" means:
 - Order within one tick of one track: the events of that tick (from one track of FILE) that are
   not note-offs come back in their order (tempo and time-signature events in their order among
   themselves, anywhere among the others of their tick); note-offs may come in any order among
-  the other events of their tick, except that the note-ons and note-offs of one channel and pitch keep their order
-  (so a note ended and started again at one tick stays so, and where notes of one pitch overlap,
-  the note-offs keep their first-in first-out order and release velocities).
+  the other events of their tick, except that the note-ons and note-offs of one channel and
+  pitch keep their order (so a note ended and started again at one tick stays so, and where
+  notes of one pitch overlap, the note-offs keep their first-in first-out order and release
+  velocities).
+
+mido reads the chunks, the times, running status and the channel messages. Its readers of meta
+and system-exclusive events are replaced here by two small ones that keep the bytes as they are:
+mido's own decode the known meta kinds (and refuse odd lengths), read F0 and F7 events alike and
+refuse escaped bytes above 127.
 """
 import os
 import struct
