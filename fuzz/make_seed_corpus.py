@@ -81,6 +81,42 @@ SEEDS = {
     "truncated_in_note": header() + chunk(b"MTrk", b"\x00\x90\x3c\x64\x10\x80\x3c", 50),
     "truncated_header": b"MThd\x00\x00\x00\x06\x00",
     "empty": b"",
+    # Events a lossless reader keeps: every form of system exclusive, every meta kind, meters
+    # with their denominators and changes, exact tempi, channels and release velocities.
+    "sysex_forms": header(1, 2) + track(meta(0, 0x58, b"\x04\x02\x18\x08"))
+        + track(b"\x00\xf0\x05\x7e\x7f\x09\x01\xf7"          # GM reset
+                + b"\x00\xf0\x0a\x41\x10\x42\x12\x40\x00\x7f\x00\x41\xf7"  # GS reset
+                + b"\x05\xf0\x03\x43\x12\x00\x05\xf7\x02\x07\xf7"  # packets: F0 .., F7 continuation
+                + b"\x00\xf7\x02\xf8\xfa\x00\xf7\x00"             # escapes: real-time, empty
+                + b"\x00\xf0\x82\x2c" + bytes(range(0x7d, 0x7e)) + bytes(i % 128 for i in range(298)) + b"\xf7"
+                + NOTE + b"\x00\x90\x3c\x64\x00\xf0\x01\xf7\x10\x3c\x00"),  # running status after sysex
+    "meta_all_kinds": header(1, 2)
+        + track(meta(0, 0x00, b"\x00\x01") + meta(0, 0x01, b"text") + meta(0, 0x02, b"(c)") + meta(0, 0x03, b"Song")
+                + meta(0, 0x54, b"\x60\x00\x03\x00\x00") + meta(0, 0x58, b"\x06\x03\x24\x08")
+                + meta(0, 0x59, b"\xfd\x01") + meta(0, 0x51, b"\x07\x19\x94") + meta(0, 0x06, b"Intro")
+                + meta(96, 0x07, b"cue") + meta(0, 0x01, b"t" * 300))
+        + track(meta(0, 0x20, b"\x03") + meta(0, 0x21, b"\x01") + meta(0, 0x03, b"Lead") + meta(0, 0x04, b"Synth")
+                + meta(0, 0x08, b"Saw") + meta(0, 0x09, b"Port B") + meta(0, 0x7f, b"\x00\x00\x41\x01")
+                + meta(0, 0x60, b"\x01\x02") + meta(0, 0x0a, b"ten") + meta(0, 0x05, b"La") + NOTE
+                + meta(0, 0x05, b"la\r") + meta(0, 0x4b, b"") + meta(0, 0x7f, b"") + meta(0, 0x59, b"\x00")
+                + meta(0, 0x20, b"") + meta(300, 0x06, b"after the notes")),
+    "overlapping_notes": header(1, 2) + track(meta(0, 0x51, b"\x07\x19\x94"))
+        + track(b"\x00\x92\x39\x64\x10\x92\x39\x3c\x10\x82\x39\x0b\x10\x82\x39\x63"  # overlap, releases
+                + b"\x00\x92\x3b\x5a\x04\x3b\x50\x04\x3b\x46\x10\x82\x3b\x01\x00\x3b\x02\x00\x92\x3b\x00"
+                + b"\x00\x92\x3c\x5a\x20\x3c\x00\x00\x3c\x5b\x20\x82\x3c\x40"  # ended and started at one tick
+                + b"\x00\x99\x24\x6e\x00\xb9\x07\x5a\x08\x89\x24\x00"),  # a second channel in the track
+    "meters": header(1, 3, 480)
+        + track(meta(0, 0x58, b"\x07\x04\x06\x08") + meta(0, 0x51, b"\x08\x43\x2c")
+                + meta(840 * 2, 0x58, b"\x0c\x03\x24\x08") + meta(0, 0x51, b"\x07\x62\x1f")
+                + meta(1440, 0x58, b"\x02\x01\x30\x08") + meta(960, 0x58, b"\x03\x02\x18\x08"))
+        + track(NOTE * 6 + meta(0, 0x58, b"\x05\x1f\x18\x08"))
+        + track(meta(2000, 0x58, b"\x09\x03\x24\x08") + NOTE + meta(0, 0x58, b"\x04\x00\x18\x08")),
+    "tempo_changes": header(1, 2, 192) + track(meta(0, 0x51, b"\x07\x19\x94") + meta(0, 0x51, b"\x07\x19\x95")
+                                       + meta(100, 0x51, b"\x0a\x2c\x2b") + meta(0, 0x51, b"\x00\x00\x01"))
+        + track(NOTE * 3),
+    "format0_rich": header(0, 1) + track(meta(0, 0x58, b"\x06\x03\x18\x08") + b"\x00\xf0\x05\x7e\x7f\x09\x01\xf7"
+                                      + meta(0, 0x20, b"\x09") + meta(0, 0x04, b"Drums") + b"\x00\xc0\x49\x00\xc9\x00"
+                                      + b"\x00\x90\x3c\x64\x00\x99\x24\x64\x30\x89\x24\x00\x30\x80\x3c\x40"),
 }
 
 
