@@ -7,6 +7,7 @@
 // of notes and of the background, and the defaults of inserted notes.
 // User-interface thread only.
 #include <string>
+#include <vector>
 
 #include "core/message.h"
 #include "editors/notes/note_geometry.h"
@@ -143,6 +144,8 @@ public:
     bool RecordTrack = false;
 
 private:
+    /// The note pieces of one DrawNotes, kept so that a repaint allocates nothing new.
+    mutable std::vector<TRect> pieces_;
     void Retitle();
     void EnsurePlay();
     std::string refusal_;

@@ -101,26 +101,41 @@ void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRa
         const long row = RowOfPitch(pitch);
         return row >= r0 && row <= r1;
     };
+    // The pieces are gathered and filled in one pass: a fill of its own per piece costs a
+    // painter's set-up each time, which was most of a repaint's time.
+    pieces_.clear();
+    auto add = [&](long bar, long start, long duration, int pitch) {
+        const long row = RowOfPitch(pitch);
+        const int top = static_cast<int>(NoteTop(row)), h = static_cast<int>(NoteBottom(row) - NoteTop(row));
+        ForEachNotePiece(geo, bar, start, SpanOf(start, duration, geo.barLength), [&](long left, long right) {
+            pieces_.push_back({static_cast<int>(left), top, static_cast<int>(std::max(right - left, 1L)), h});
+        });
+    };
     if (RecordTrack) {
         for (const auto& n : NoteViewWindow->Recorded()) {
             const TNoteSpan s = SpanOf(n.start, n.duration, geo.barLength);
-            if (n.bar + s.barsExtended >= a && n.bar <= e && inRows(n.pitch)) DrawNote(dc, n.bar, n.start, n.duration, n.pitch);
+            if (n.bar + s.barsExtended >= a && n.bar <= e && inRows(n.pitch)) add(n.bar, n.start, n.duration, n.pitch);
         }
+        dc.FillRects(pieces_, TBrush{kNoteBlue});
         return;
     }
     TBar* bar = BarAtColumn(a, firstVisible);
     if (!bar) return;
+    auto addNote = [&](long column, const TNote* n) {
+        add(column, static_cast<long>(n->GetStart()), static_cast<long>(n->GetDuration()), n->GetPitch());
+    };
     for (TEventList* u = bar->GetUnfinished(); u; u = u->Next()) {
         const TEvent* ev = u->GetEvent();
         if (!ev || ev->GetType() != EventType::Note) continue;
         const auto* n = static_cast<const TNote*>(ev);
         if (!inRows(n->GetPitch()) || !n->GetBar()) continue;
-        DrawNote(dc, a - static_cast<long>(n->GetBar()->GetGap(bar)), n);
+        addNote(a - static_cast<long>(n->GetBar()->GetGap(bar)), n);
     }
     for (long i = a; i <= e && bar; ++i, bar = bar->Next())
         for (TEvent* ev = bar->GetFirst(); ev; ev = ev->Next())
             if (ev->GetType() == EventType::Note && inRows(static_cast<const TNote*>(ev)->GetPitch()))
-                DrawNote(dc, i, static_cast<const TNote*>(ev));
+                addNote(i, static_cast<const TNote*>(ev));
+    dc.FillRects(pieces_, TBrush{kNoteBlue});
 }
 
 void TNoteWindow::Paint(TDC& dc, const TRect& rect)
