@@ -1,13 +1,14 @@
 #include "editors/notes/note_geometry.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace notegrid {
 
-TRollGeometry::TRollGeometry(int meter, std::int32_t div, std::int32_t barLen)
+TRollGeometry::TRollGeometry(int meter, std::int32_t div, std::int32_t barLen, int unit)
     : meterUp(meter), division(div), barLength(barLen),
-      barWidth((meter * kSmallest) / 4 * kUnitWidth + kFrame),
-      fDiv(static_cast<float>(div * 4.0 / kSmallest / kUnitWidth))
+      barWidth((meter * kSmallest) / 4 * unit + kFrame),
+      fDiv(static_cast<float>(div * 4.0 / kSmallest / unit)), unitWidth(unit)
 {
 }
 
@@ -95,6 +96,24 @@ TNoteLayout ArrangeNoteWindow(int cx, int cy, int barWidth)
     l.addBar = {cx - kAddBarW, 0, kAddBarW, kNumWinH};
     l.xPage = std::max<long>(1, (cx - kPitchWinW - 10) / barWidth);
     return l;
+}
+
+int ZoomStep(int unit, int direction)
+{
+    const int n = static_cast<int>(std::size(kZoomSteps));
+    int i = 0;
+    while (i < n - 1 && kZoomSteps[i] < unit) ++i;
+    if (direction > 0 && kZoomSteps[i] <= unit) i = std::min(i + 1, n - 1);
+    if (direction < 0) i = std::max(i - 1, 0);
+    return kZoomSteps[i];
+}
+
+int FitZoom(long bars, int width, int meter)
+{
+    int best = kZoomSteps[0];
+    for (int u : kZoomSteps)
+        if (bars * ((meter * kSmallest) / 4 * u + kFrame) <= width) best = u;
+    return best;
 }
 
 }  // namespace notegrid

@@ -46,7 +46,10 @@ const TMessageMap& TNoteViewWindow::MessageMap() const
                                        .Message(WM_LBUTTONDOWN, &TNoteViewWindow::WMLButtonDown)
                                        .Message(WM_LBUTTONDBLCLK, &TNoteViewWindow::WMLButtonDblClk)
                                        .Message(WM_SETCURSOR, &TNoteViewWindow::WMSetCursor)
-                                       .Message(WM_SIZE, &TNoteViewWindow::WMSize);
+                                       .Message(WM_SIZE, &TNoteViewWindow::WMSize)
+                                       .Message(WM_KEYDOWN, &TNoteViewWindow::WMKeyDown)
+                                       .Message(WM_MOUSEWHEEL, &TNoteViewWindow::WMMouseWheel)
+                                       .Message(WM_RBUTTONDOWN, &TNoteViewWindow::WMRButtonDown);
     return map;
 }
 
@@ -83,6 +86,7 @@ void TNoteViewWindow::Paint(TDC& dc, const TRect& rect)
     Parent->DrawNotes(dc, r, s->XPos, s->XRange);
     if (Playing) Parent->DrawNote(dc, Playing->bar, Playing->start, Playing->duration, Playing->pitch, TNoteWindow::kPlayRed);
     if (EditNote && CAPTURE) EditNote->InverseSelect(dc);
+    if (band_) DrawBand(dc);
 }
 
 void TNoteViewWindow::PMChangeBars(TMessage& m)

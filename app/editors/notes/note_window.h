@@ -11,6 +11,7 @@
 
 #include "core/message.h"
 #include "editors/notes/note_geometry.h"
+#include "editors/notes/note_selection.h"
 #include "ui/cursor.h"
 #include "ui/gdi.h"
 #include "ui/window.h"
@@ -80,6 +81,10 @@ public:
     /// The notes of the track that lie in the roll rectangle r (columns first .. last visible
     /// bar counted from firstVisible, the view's XPos).
     void DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRange) const;
+    /// Selected notes' pieces: a thick black frame with a light inside.
+    void DrawSelected(TDC& dc, const std::vector<TRect>& pieces) const;
+    /// Thin lines at the snap value's grid lines in columns colFirst .. colLast.
+    void DrawSnapLines(TDC& dc, long colFirst, long colLast, long rowFirst, long rowLast) const;
     /// The background (grid tiles, bar lines, the line under the lowest row) of r.
     void DrawBG(TDC& dc, const TRect& r, long xRange) const;
     void PrepareBG();
@@ -111,6 +116,50 @@ public:
     /// Once, when the view first has its size: scrolls the first note into the middle rows.
     void CenterFirstNote();
     void SetMode(int mode);
+
+    // Selection, clipboard, snap, zoom and the note commands (note_commands_window.cpp,
+    // note_zoom.cpp). Each command is one undoable step, refused while the song plays.
+    /// The status strip's fourth box: how many notes are selected, or why a move stopped short.
+    void SetStatusText(const std::string& text);
+    const std::string& StatusText() const { return status_; }
+    /// The selection changed: the strip says how many, the view shows them.
+    void SelectionChanged();
+    void SelectAll();
+    void SelectNone();
+    void CmdCut();
+    void CmdCopy();
+    void CmdPaste();
+    void CmdDelete();
+    void CmdQuantize();
+    void CmdTranspose();
+    void CmdVelocity(TMessage& m);
+    void CmdHumanize();
+    void CmdSnap(TMessage& m);
+    void CmdZoom(TMessage& m);
+    void CmdFit();
+    /// Moves the selection by ticks and semitones, as far as the track and 0 .. 127 allow.
+    void Nudge(long ticks, int semitones);
+    /// Runs a note command on the selection (every note with none selected) as one step;
+    /// the notes that hold the results become the selection. False when nothing was done.
+    bool RunNoteCommand(const TNoteCommand& command);
+    /// Puts copies of notes (values within the track) in as one step and selects them.
+    void InsertSelected(const std::vector<TNoteData>& notes);
+    /// Changes every selected note's length by ticks (at least one tick is left) as one step.
+    void ResizeSelection(long ticks);
+    /// The window may change its track now (asks MayEditSong, which says why not).
+    bool MayEditNotes();
+    TGrid Grid() const;
+    TBarRuler Ruler() const;
+    /// Absolute tick of roll pixel x (no clamping to the track: for drags).
+    long AbsTick(long x) const;
+    /// Horizontal zoom: pixels per 1/64 note (kUnitWidth, 3, is the default scale); the view
+    /// keeps the bar it showed first. Remembered for the next note window of the song.
+    void SetZoom(int unitWidth);
+    int ZoomX() const { return geo.unitWidth; }
+
+    TNoteSelection Selection;
+    TSnap Snap;              ///< off at creation: the pixel grid of the roll
+    long PasteTick = -1;     ///< where Paste puts notes: the last press in the roll (-1: none)
 
     TSeqWindow* Parent;
     int nTrack;
@@ -145,11 +194,15 @@ public:
 
 private:
     /// The note pieces of one DrawNotes, kept so that a repaint allocates nothing new.
-    mutable std::vector<TRect> pieces_;
+    mutable std::vector<TRect> pieces_, selPieces_, insides_, lines_;
     void Retitle();
     void EnsurePlay();
     std::string refusal_;
+    std::string status_;
 };
+
+/// The horizontal zoom the last note window of song had (the default scale when none).
+int RememberedZoom(const TSong* song);
 
 /// The mode names of the status strip.
 const char* NoteModeText(int mode);
