@@ -44,8 +44,10 @@ void TNoteWindow::PrepareBG()
         for (int b = 0; b < geo.meterUp; ++b) {
             const int x = geo.BeatWidth() * b;
             dc.FillRect({x, y, kDotSize, kDotSize}, green);
-            for (int d = 1; d < kBeatUnits / kDotFreq; ++d)
-                dc.FillRect({x + d * geo.DotStep(), y, kDotSize, kDotSize}, black);
+            // Zoomed far out the sixteenth dots would run together: the beats alone then.
+            if (geo.DotStep() > 2 * kDotSize)
+                for (int d = 1; d < kBeatUnits / kDotFreq; ++d)
+                    dc.FillRect({x + d * geo.DotStep(), y, kDotSize, kDotSize}, black);
         }
     }
     dc.FillRect({geo.BeatWidth() * geo.meterUp, 0, kFrame, h}, black);
