@@ -5,6 +5,7 @@
 // change is undone and redone with Ctrl+Z and Ctrl+Y to the exact song.
 #include <QApplication>
 #include <QMenu>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -402,6 +403,75 @@ private slots:
         }
         QCOMPARE(Sorted(f.Selected()), Sorted(picked));
         f.UndoRedo(before, StateOf(*f.s));
+    }
+
+    void theSnapFromTheMenuPutsNotesOnItsGrid()
+    {
+        TFixture f;
+        // Right-click, Snap, 1/8.
+        QTest::mouseClick(ViewSurface(*f.nw), Qt::RightButton, {}, ToView(*f.nw, 50, RowY(kTop)));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* snap = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text() == "S&nap") snap = a;
+        QVERIFY(snap);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(snap).center());
+        QMenu* sub = snap->menu();
+        QTRY_VERIFY(sub->isVisible());
+        QAction* eighth = nullptr;
+        for (QAction* a : sub->actions())
+            if (a->text() == "1/8") eighth = a;
+        QVERIFY(eighth);
+        QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(eighth).center());
+        QTRY_COMPARE(f.nw->Snap, (TSnap{8}));
+        Settle();
+        // A grid line every 60 ticks (24 pixels) from each bar's start, drawn through empty rows.
+        const long y = RowY(kTop + 1);
+        QCOMPARE(RollPixel(*f.nw, 2 * kBar + 24, y), RGB(150, 150, 210));
+        QCOMPARE(RollPixel(*f.nw, 2 * kBar + 36, y), kWhite);
+        // Insert mode: a click at pixel 100 of bar 2 (tick 250) inserts at the line before (240).
+        ClickControl(*f.nw->ChildWithId(IDC_NOTE_INSERTBUT));
+        const TSongState before = StateOf(*f.s);
+        ClickAt(*f.nw, 2 * kBar + 100, RowY(kTop + 1));
+        std::vector<TNoteData> now = Data(*f.t);
+        QVERIFY(std::find(now.begin(), now.end(), TNoteData{2 * kBarTicks + 240, 120, kTop + 1, 64}) != now.end());
+        f.UndoRedo(before, StateOf(*f.s));
+        // Edit mode: that note dragged 30 pixels (75 ticks) right lands on the nearest line: 300.
+        ClickControl(*f.nw->ChildWithId(IDC_NOTE_EDITBUT));
+        f.Drag(2 * kBar + 100, RowY(kTop + 1), 2 * kBar + 130, RowY(kTop + 1));
+        now = Data(*f.t);
+        QVERIFY(std::find(now.begin(), now.end(), TNoteData{2 * kBarTicks + 300, 120, kTop + 1, 64}) != now.end());
+    }
+
+    void zoomWithKeysAndWheelIsRememberedForTheSong()
+    {
+        TFixture f;
+        QCOMPARE(f.nw->ZoomX(), 3);
+        f.Key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(f.nw->ZoomX(), 4);
+        QCOMPARE(f.nw->NoteViewWindow->Scroller()->XUnit, 4 * 64 + 2);
+        QWheelEvent down(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ViewSurface(*f.nw), &down);
+        Settle();
+        QCOMPARE(f.nw->ZoomX(), 3);
+        f.Key(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(f.nw->ZoomX(), 2);
+        // A plain wheel scrolls and leaves the zoom.
+        QWheelEvent plain(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ViewSurface(*f.nw), &plain);
+        Settle();
+        QCOMPARE(f.nw->ZoomX(), 2);
+        // The next note window of the song starts at that zoom.
+        TNoteWindow* other = DisplayNotes(*f.w, 3);
+        QCOMPARE(other->ZoomX(), 2);
+        QCOMPARE(other->Geometry().barWidth, 2 * 64 + 2);
+        // Fit: the smallest step that shows the whole track (a long one: the smallest there is).
+        QTest::keyClick(other->NoteViewWindow->Widget(), Qt::Key_0, Qt::ControlModifier);
+        Settle();
+        QCOMPARE(other->ZoomX(), 1);
     }
 
     void humanizeIsTheSameForTheSameSeed()
