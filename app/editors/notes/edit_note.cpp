@@ -159,7 +159,9 @@ bool TEditNote::InsertNote(TDC& dc, bool useDefault, TSnapStart snapStart, bool 
     auto* note = new TNote(start, length, PitchOfRow(rSelect.row), nVelocity);
     note->SetBar(bar);
     Parent->DrawNote(dc, barNum, note);
+    const int pitch = PitchOfRow(rSelect.row);
     bar->InsertNote(note);  // may merge it with notes of its pitch: note is not used afterwards
     Parent->NoteChanged(barNum);
+    Parent->NoteHeard(pitch, nVelocity);
     return true;
 }

@@ -89,6 +89,8 @@ bool TNoteWindow::RunNoteCommand(const TNoteCommand& command)
     if (!Selection.Empty()) Selection.Set(r.notes);
     SelectionChanged();
     if (r.status == TNoteCommandResult::Done) NoteChanged(0);
+    if (std::holds_alternative<TMoveBy>(command) && r.status == TNoteCommandResult::Done && !r.notes.empty())
+        NoteHeard(r.notes.front()->GetPitch(), r.notes.front()->GetVelocity());
     if (const auto* move = std::get_if<TMoveBy>(&command); move && r.move.limited)
         SetStatusText(MoveLimitText(r.move, move->ticks, move->semitones));
     return r.status == TNoteCommandResult::Done;
@@ -112,6 +114,7 @@ void TNoteWindow::InsertSelected(const std::vector<TNoteData>& notes)
     Selection.Set(made);
     SelectionChanged();
     NoteChanged(0);
+    if (!made.empty() && made.front()) NoteHeard(made.front()->GetPitch(), made.front()->GetVelocity());
 }
 
 void TNoteWindow::ResizeSelection(long ticks)

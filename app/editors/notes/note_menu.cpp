@@ -45,6 +45,7 @@ int NoteKeyCommand(int key, unsigned keys)
     case 'S': return CM_NOTE_VELSCALE;
     case 'R': return CM_NOTE_VELRAMP;
     case 'H': return CM_NOTE_HUMANIZE;
+    case 'N': return CM_NOTE_HEAR;
     default: return 0;
     }
 }
@@ -79,6 +80,9 @@ void ShowNoteMenu(TNoteWindow& w, int x, int y)
     m.AppendItem(CM_NOTE_ZOOMIN, "Zoom &In\tCtrl++");
     m.AppendItem(CM_NOTE_ZOOMOUT, "Zoom &Out\tCtrl+-");
     m.AppendItem(CM_NOTE_FIT, "&Fit the Track\tCtrl+0");
+    m.AppendSeparator();
+    m.AppendItem(CM_NOTE_HEAR, "H&ear Notes\tN");
+    m.CheckCommand(CM_NOTE_HEAR, w.HearNotes);
     for (int id : {CM_NOTE_CUT, CM_NOTE_COPY, CM_NOTE_DELETE, CM_NOTE_SELECTNONE}) m.EnableCommand(id, some);
     m.EnableCommand(CM_NOTE_PASTE, !TNoteClipboard::Empty());
     m.TrackPopup(w, x, y);

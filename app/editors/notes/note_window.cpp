@@ -106,6 +106,8 @@ const TMessageMap& TNoteWindow::MessageMap() const
                                        .Command(CM_NOTE_HUMANIZE, &TNoteWindow::CmdHumanize)
                                        .Commands(CM_NOTE_ZOOMIN, CM_NOTE_ZOOMOUT, &TNoteWindow::CmdZoom)
                                        .Command(CM_NOTE_FIT, &TNoteWindow::CmdFit)
+                                       .Command(CM_NOTE_HEAR, &TNoteWindow::CmdHear)
+                                       .Message(PM_NOTEHEARDOFF, &TNoteWindow::PMNoteHeardOff)
                                        .Commands(CM_NOTE_SNAP_FIRST, CM_NOTE_SNAP_FIRST + 18, &TNoteWindow::CmdSnap);
     return map;
 }
@@ -181,12 +183,14 @@ void TNoteWindow::WMDestroy(TMessage& m)
 {
     // The track forgets this window, unless another one took its place meanwhile.
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
+    CloseAudition();
     DefWndProc(m);
 }
 
 void TNoteWindow::Detach()
 {
     if (NoteViewWindow) NoteViewWindow->PlayFinish();
+    CloseAudition();
     Play = false;
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
     tpTrack = nullptr;
@@ -256,6 +260,7 @@ void TNoteWindow::EnsurePlay()
 
 void TNoteWindow::PMStart(TMessage& m)
 {
+    CloseAudition();
     EnsurePlay();
     if (!RecordTrack && TrackBars() > 0) NoteViewWindow->PostMessage(PM_TIME, m.WParam, m.LParam);
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "core/message.h"
+#include "mm/midi_device.h"
 #include "editors/notes/note_geometry.h"
 #include "editors/notes/note_selection.h"
 #include "ui/cursor.h"
@@ -26,6 +29,10 @@ class TNoteViewWindow;
 class TNotePitchWindow;
 class TNoteNumWindow;
 class TNoteDialog;
+
+/// A heard note's end, posted to the note window a moment after it began (wParam: channel << 8
+/// | pitch).
+constexpr unsigned PM_NOTEHEARDOFF = WM_USER + 62;
 
 class TNoteWindow : public TWindow {
 public:
@@ -157,6 +164,14 @@ public:
     void SetZoom(int unitWidth);
     int ZoomX() const { return geo.unitWidth; }
 
+    /// Sounds a note inserted or moved (the song stopped, Hear Notes on); note_audition.cpp.
+    void NoteHeard(int pitch, int velocity);
+    void PMNoteHeardOff(TMessage& m);
+    /// Closes the output opened for heard notes (before play, on close).
+    void CloseAudition();
+    void CmdHear();
+    bool HearNotes = true;   ///< notes sound on insert and move while the song is stopped
+
     TNoteSelection Selection;
     TSnap Snap;              ///< off at creation: the pixel grid of the roll
     long PasteTick = -1;     ///< where Paste puts notes: the last press in the roll (-1: none)
@@ -199,6 +214,7 @@ private:
     void EnsurePlay();
     std::string refusal_;
     std::string status_;
+    std::unique_ptr<mm::MidiOut> audition_;
 };
 
 /// The horizontal zoom the last note window of song had (the default scale when none).
