@@ -464,9 +464,25 @@ private slots:
         QApplication::sendEvent(ViewSurface(*f.nw), &plain);
         Settle();
         QCOMPARE(f.nw->ZoomX(), 2);
+        // Ctrl+Shift+wheel zooms in pitch: taller rows, the same top row.
+        const long top = f.nw->NoteViewWindow->Scroller()->YPos;
+        QWheelEvent up(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier | Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ViewSurface(*f.nw), &up);
+        Settle();
+        QCOMPARE(f.nw->ZoomY(), 14);
+        QCOMPARE(f.nw->ZoomX(), 2);
+        QCOMPARE(f.nw->NoteViewWindow->Scroller()->YUnit, 14);
+        QCOMPARE(f.nw->NoteViewWindow->Scroller()->YPos, top);
+        // A note is drawn in its taller row: pitch kTop + 2's row is the first shown.
+        const TNoteData first = Data(*f.t).front();  // tick 1, pitch 76
+        const long rowY = RowOfPitch(first.pitch) * 14;
+        QCOMPARE(RollPixel(*f.nw, 1, rowY + 3 + 5), TNoteWindow::kNoteBlue);
+        QCOMPARE(RollPixel(*f.nw, 1, rowY + 14 + 5), kWhite);
         // The next note window of the song starts at that zoom.
         TNoteWindow* other = DisplayNotes(*f.w, 3);
         QCOMPARE(other->ZoomX(), 2);
+        QCOMPARE(other->ZoomY(), 14);
         QCOMPARE(other->Geometry().barWidth, 2 * 64 + 2);
         // Fit: the smallest step that shows the whole track (a long one: the smallest there is).
         QTest::keyClick(other->NoteViewWindow->Widget(), Qt::Key_0, Qt::ControlModifier);

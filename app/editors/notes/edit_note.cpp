@@ -12,7 +12,7 @@
 using namespace notegrid;
 
 TEditNote::TEditNote(TNoteWindow* parent, const TScroller* scroller, long x, long y)
-    : nX(x), nY(y), Parent(parent), Scroller(scroller), nPitch(RowOf(y)), scratchLeft(x), scratchRight(x),
+    : nX(x), nY(y), Parent(parent), Scroller(scroller), nPitch(parent->Geometry().RowOf(y)), scratchLeft(x), scratchRight(x),
       scratchTop(y), nVelocity(parent->DefVel)
 {
     InWindow = IsInWindow(x, y);
@@ -33,13 +33,15 @@ TEditNote::TEditNote(TNoteWindow* parent, const TScroller* scroller, long x, lon
     Scratch2Select();
 }
 
+long TEditNote::GetPitch(long y) const { return Parent->Geometry().RowOf(y); }
+
 long TEditNote::Bars(long x) const { return Parent->Geometry().Column(x); }
 
 bool TEditNote::IsInWindow(long x, long y) const
 {
     // Columns the track does not have (after a Cut shortened it) are outside too.
     const long columns = std::min(Scroller->XRange + 1, Parent->TrackBars());
-    return x > 0 && y >= 0 && x < columns * Scroller->XUnit - kFrame && y < kRows * kPitchWide;
+    return x > 0 && y >= 0 && x < columns * Scroller->XUnit - kFrame && y < kRows * Parent->Geometry().rowHeight;
 }
 
 bool TEditNote::IsOnFrame(long x) const { return Parent->Geometry().IsOnFrame(x); }
@@ -104,8 +106,9 @@ void TEditNote::InverseSelect(TDC& dc) const
     if (!rSelect.Valid()) return;
     const TDrawMode old = dc.SetDrawMode(TDrawMode::Invert);
     dc.SelectBrush(TBrush{kBlack});
-    dc.Rectangle(static_cast<int>(rSelect.left), static_cast<int>(NoteTop(rSelect.row)), static_cast<int>(rSelect.right),
-                 static_cast<int>(NoteBottom(rSelect.row)));
+    const TRollGeometry& g = Parent->Geometry();
+    dc.Rectangle(static_cast<int>(rSelect.left), static_cast<int>(g.NoteTop(rSelect.row)), static_cast<int>(rSelect.right),
+                 static_cast<int>(g.NoteBottom(rSelect.row)));
     dc.SetDrawMode(old);
 }
 

@@ -18,7 +18,7 @@ public:
     TEditNote(TNoteWindow* parent, const TScroller* scroller, long x, long y);
 
     long Bars(long x) const;
-    long GetPitch(long y) const { return notegrid::RowOf(y); }
+    long GetPitch(long y) const;
     bool IsInWindow(long x, long y) const;
     bool IsOnFrame(long x) const;
 

@@ -79,6 +79,8 @@ void ShowNoteMenu(TNoteWindow& w, int x, int y)
     m.AppendPopup(snap, "S&nap");
     m.AppendItem(CM_NOTE_ZOOMIN, "Zoom &In\tCtrl++");
     m.AppendItem(CM_NOTE_ZOOMOUT, "Zoom &Out\tCtrl+-");
+    m.AppendItem(CM_NOTE_ZOOMIN_V, "Zoom In Pitch\tCtrl+Shift+Wheel");
+    m.AppendItem(CM_NOTE_ZOOMOUT_V, "Zoom Out Pitch\tCtrl+Shift+Wheel");
     m.AppendItem(CM_NOTE_FIT, "&Fit the Track\tCtrl+0");
     m.AppendSeparator();
     m.AppendItem(CM_NOTE_HEAR, "H&ear Notes\tN");

@@ -24,6 +24,8 @@ enum TNoteCommandId : int {
     CM_NOTE_HUMANIZE,
     CM_NOTE_ZOOMIN,
     CM_NOTE_ZOOMOUT,
+    CM_NOTE_ZOOMIN_V,
+    CM_NOTE_ZOOMOUT_V,
     CM_NOTE_FIT,
     CM_NOTE_HEAR,
     CM_NOTE_SNAP_FIRST = 360,  ///< + the index of the snap value in NoteSnapChoices()

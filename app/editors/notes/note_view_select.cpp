@@ -82,7 +82,8 @@ bool TNoteViewWindow::SelectMove(long x, long y)
     } else {
         const long start = std::max(0L, anchorStart_ + raw);
         d.ticks = (grid.snap.IsOff() ? start : NearestGridLine(grid, ruler, static_cast<Ticks>(start))) - anchorStart_;
-        d.semitones = static_cast<int>(RowOf(dragY0_) - RowOf(y));
+        const TRollGeometry& g = Parent->Geometry();
+        d.semitones = static_cast<int>(g.RowOf(dragY0_) - g.RowOf(y));
     }
     if (d.active != drag_.active || d.ticks != drag_.ticks || d.semitones != drag_.semitones) {
         drag_ = d;
@@ -100,8 +101,9 @@ bool TNoteViewWindow::SelectRelease(const TMessage& m, long x, long y)
         Invalidate(false);
         if (!Parent->Track()) return true;
         const long left = std::max(0L, std::min(bandX0_, bandX1_)), right = std::max(bandX0_, bandX1_);
-        const long rowTop = std::max(0L, RowOf(std::min(bandY0_, bandY1_)));
-        const long rowBottom = std::min<long>(kLastRow, RowOf(std::max(bandY0_, bandY1_)));
+        const TRollGeometry& g = Parent->Geometry();
+        const long rowTop = std::max(0L, g.RowOf(std::min(bandY0_, bandY1_)));
+        const long rowBottom = std::min<long>(kLastRow, g.RowOf(std::max(bandY0_, bandY1_)));
         const std::vector<TNoteAt> notes = TrackNotes(*Parent->Track());
         const std::vector<TNoteData> data = DataOf(notes);
         const Ticks from = static_cast<Ticks>(Parent->AbsTick(left));
@@ -153,7 +155,9 @@ void TNoteViewWindow::WMMouseWheel(TMessage& m)
     if (!(m.Keys & MK_CONTROL)) return DefWndProc(m);
     const int delta = static_cast<std::int16_t>(m.WParam & 0xFFFF);
     if (delta == 0) return;
-    Parent->SendMessage(WM_COMMAND, delta > 0 ? CM_NOTE_ZOOMIN : CM_NOTE_ZOOMOUT);
+    // Ctrl zooms in time, Ctrl+Shift in pitch.
+    if (m.Keys & MK_SHIFT) Parent->SendMessage(WM_COMMAND, delta > 0 ? CM_NOTE_ZOOMIN_V : CM_NOTE_ZOOMOUT_V);
+    else Parent->SendMessage(WM_COMMAND, delta > 0 ? CM_NOTE_ZOOMIN : CM_NOTE_ZOOMOUT);
 }
 
 void TNoteViewWindow::WMRButtonDown(TMessage& m)

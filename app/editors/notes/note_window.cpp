@@ -34,7 +34,8 @@ TNoteWindow::TNoteWindow(TSeqWindow* parent, const std::string& title, int track
     TSong* song = Song();
     tpTrack = song ? song->GetTrack(nTrack) : nullptr;
     geo = song ? TRollGeometry(song->GetMeterUp(), static_cast<std::int32_t>(song->GetDivision()),
-                               static_cast<std::int32_t>(song->BarLength()), RememberedZoom(song))
+                               static_cast<std::int32_t>(song->BarLength()), RememberedZoom(song).unitWidth,
+                               RememberedZoom(song).rowHeight)
                : TRollGeometry();
     DefLength = song ? static_cast<long>(song->GetDivision()) : 192;
     if (tpTrack) {
@@ -104,7 +105,7 @@ const TMessageMap& TNoteWindow::MessageMap() const
                                        .Command(CM_NOTE_TRANSPOSE, &TNoteWindow::CmdTranspose)
                                        .Commands(CM_NOTE_VELSET, CM_NOTE_VELRAMP, &TNoteWindow::CmdVelocity)
                                        .Command(CM_NOTE_HUMANIZE, &TNoteWindow::CmdHumanize)
-                                       .Commands(CM_NOTE_ZOOMIN, CM_NOTE_ZOOMOUT, &TNoteWindow::CmdZoom)
+                                       .Commands(CM_NOTE_ZOOMIN, CM_NOTE_ZOOMOUT_V, &TNoteWindow::CmdZoom)
                                        .Command(CM_NOTE_FIT, &TNoteWindow::CmdFit)
                                        .Command(CM_NOTE_HEAR, &TNoteWindow::CmdHear)
                                        .Message(PM_NOTEHEARDOFF, &TNoteWindow::PMNoteHeardOff)

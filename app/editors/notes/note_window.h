@@ -159,10 +159,12 @@ public:
     TBarRuler Ruler() const;
     /// Absolute tick of roll pixel x (no clamping to the track: for drags).
     long AbsTick(long x) const;
-    /// Horizontal zoom: pixels per 1/64 note (kUnitWidth, 3, is the default scale); the view
-    /// keeps the bar it showed first. Remembered for the next note window of the song.
-    void SetZoom(int unitWidth);
+    /// The zoom: pixels per 1/64 note (kUnitWidth, 3, is the default scale) and per pitch row
+    /// (kPitchWide, 11); the view keeps the bar and the row it showed first. Remembered for the
+    /// next note window of the song.
+    void SetZoom(int unitWidth, int rowHeight);
     int ZoomX() const { return geo.unitWidth; }
+    int ZoomY() const { return geo.rowHeight; }
 
     /// Sounds a note inserted or moved (the song stopped, Hear Notes on); note_audition.cpp.
     void NoteHeard(int pitch, int velocity);
@@ -217,8 +219,12 @@ private:
     std::unique_ptr<mm::MidiOut> audition_;
 };
 
-/// The horizontal zoom the last note window of song had (the default scale when none).
-int RememberedZoom(const TSong* song);
+/// The zoom the last note window of song had (the default scale when none).
+struct TZoom {
+    int unitWidth = notegrid::kUnitWidth;
+    int rowHeight = notegrid::kPitchWide;
+};
+TZoom RememberedZoom(const TSong* song);
 
 /// The mode names of the status strip.
 const char* NoteModeText(int mode);

@@ -34,13 +34,13 @@ std::string Cut(const char* text, size_t n) { return std::string(text).substr(0,
 
 void TNoteWindow::PrepareBG()
 {
-    const int h = kPitchWide * kTileRows;
+    const int h = geo.rowHeight * kTileRows;
     hbmBG = TBitmap::Create(geo.barWidth, h);
     TDC dc(hbmBG);
     dc.PatBlt(0, 0, geo.barWidth, h, TRop::Whiteness);
     const TBrush green{kGridBeat}, black{kBlack};
     for (int row = 0; row < kTileRows; ++row) {
-        const int y = row * kPitchWide;
+        const int y = row * geo.rowHeight;
         for (int b = 0; b < geo.meterUp; ++b) {
             const int x = geo.BeatWidth() * b;
             dc.FillRect({x, y, kDotSize, kDotSize}, green);
@@ -56,27 +56,27 @@ void TNoteWindow::PrepareBG()
 void TNoteWindow::DrawBG(TDC& dc, const TRect& r, long xRange) const
 {
     const long bars = TrackBars();
-    const long rowFirst = std::max(0, r.y / kPitchWide);
-    const long rowLast = std::min<long>(kLastRow, (r.y + r.h) / kPitchWide + 1);
+    const long rowFirst = std::max(0, r.y / geo.rowHeight);
+    const long rowLast = std::min<long>(kLastRow, (r.y + r.h) / geo.rowHeight + 1);
     const long colFirst = std::max(0, r.x / geo.barWidth);
     const long colLast = std::min<long>(xRange, (r.x + r.w) / geo.barWidth + 1);
     for (long col = colFirst; col <= colLast; ++col) {
         const int x = static_cast<int>(col * geo.barWidth);
         if (col >= bars) {
             // A column the track no longer has (a Cut shortened it): no grid, nothing to edit.
-            dc.FillRect({x, static_cast<int>(rowFirst * kPitchWide), geo.barWidth,
-                         static_cast<int>((rowLast - rowFirst + 1) * kPitchWide)},
+            dc.FillRect({x, static_cast<int>(rowFirst * geo.rowHeight), geo.barWidth,
+                         static_cast<int>((rowLast - rowFirst + 1) * geo.rowHeight)},
                         TBrush{kNoBar});
             continue;
         }
         for (long row = rowFirst; row <= rowLast; row += kTileRows) {
             const long rows = std::min<long>(kTileRows, rowLast - row + 1);
-            dc.BitBlt(x, static_cast<int>(row * kPitchWide), geo.barWidth, static_cast<int>(rows * kPitchWide), hbmBG, 0,
+            dc.BitBlt(x, static_cast<int>(row * geo.rowHeight), geo.barWidth, static_cast<int>(rows * geo.rowHeight), hbmBG, 0,
                       0);
         }
     }
     DrawSnapLines(dc, colFirst, std::min(colLast, bars - 1), rowFirst, rowLast);
-    const int bottom = kRows * kPitchWide;
+    const int bottom = kRows * geo.rowHeight;
     if (r.y + r.h > bottom && colLast >= colFirst) {
         const long right = std::min<long>(r.x + r.w, (xRange + 1) * geo.barWidth);
         if (right > r.x) dc.FillRect({r.x, bottom, static_cast<int>(right - r.x), kFrame}, TBrush{kBlack});
@@ -89,8 +89,8 @@ void TNoteWindow::DrawSnapLines(TDC& dc, long colFirst, long colLast, long rowFi
     // Too close together to read: the tile's dots are shown alone.
     if (SnapStep(Snap, geo.division).Value() / geo.fDiv < kMinSnapLineGap) return;
     lines_.clear();
-    const int top = static_cast<int>(rowFirst * kPitchWide);
-    const int h = static_cast<int>((rowLast - rowFirst + 1) * kPitchWide);
+    const int top = static_cast<int>(rowFirst * geo.rowHeight);
+    const int h = static_cast<int>((rowLast - rowFirst + 1) * geo.rowHeight);
     const TBarRuler ruler = Ruler();
     const TGrid grid = Grid();
     for (long col = colFirst; col <= colLast; ++col) {
@@ -106,7 +106,7 @@ void TNoteWindow::DrawSnapLines(TDC& dc, long colFirst, long colLast, long rowFi
 void TNoteWindow::DrawNote(TDC& dc, long bar, long start, long duration, int pitch, TColor c) const
 {
     const long row = RowOfPitch(pitch);
-    const int top = static_cast<int>(NoteTop(row)), bottom = static_cast<int>(NoteBottom(row));
+    const int top = static_cast<int>(geo.NoteTop(row)), bottom = static_cast<int>(geo.NoteBottom(row));
     const TBrush brush{c};
     // Outline and inside have one colour: a fill does both. A note shorter than a pixel still
     // shows as one pixel.
@@ -124,8 +124,8 @@ void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRa
 {
     const long a = std::max(0, r.x / geo.barWidth);
     const long e = std::min(xRange, static_cast<long>((r.x + r.w) / geo.barWidth + 1));
-    const long r0 = std::max(0, r.y / kPitchWide);
-    const long r1 = std::min<long>(kLastRow, (r.y + r.h) / kPitchWide + 1);
+    const long r0 = std::max(0, r.y / geo.rowHeight);
+    const long r1 = std::min<long>(kLastRow, (r.y + r.h) / geo.rowHeight + 1);
     auto inRows = [&](int pitch) {
         const long row = RowOfPitch(pitch);
         return row >= r0 && row <= r1;
@@ -136,7 +136,7 @@ void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRa
     selPieces_.clear();
     auto add = [&](long bar, long start, long duration, int pitch, std::vector<TRect>& into) {
         const long row = RowOfPitch(pitch);
-        const int top = static_cast<int>(NoteTop(row)), h = static_cast<int>(NoteBottom(row) - NoteTop(row));
+        const int top = static_cast<int>(geo.NoteTop(row)), h = static_cast<int>(geo.NoteBottom(row) - geo.NoteTop(row));
         ForEachNotePiece(geo, bar, start, SpanOf(start, duration, geo.barLength), [&](long left, long right) {
             into.push_back({static_cast<int>(left), top, static_cast<int>(std::max(right - left, 1L)), h});
         });

@@ -1,4 +1,4 @@
-// TNoteWindow: the horizontal zoom (kept while the window lives and remembered for the next note
+// TNoteWindow: the zoom in time and in pitch (kept while the window lives and remembered for the next note
 // window of the same song) and the snap value. User-interface thread.
 #include <algorithm>
 #include <map>
@@ -14,44 +14,56 @@ using namespace notegrid;
 
 namespace {
 // The zoom of the last note window of each song (by the song object, while the program runs).
-std::map<const TSong*, int>& Remembered()
+std::map<const TSong*, TZoom>& Remembered()
 {
-    static std::map<const TSong*, int> zoom;
+    static std::map<const TSong*, TZoom> zoom;
     return zoom;
 }
 }  // namespace
 
-int RememberedZoom(const TSong* song)
+TZoom RememberedZoom(const TSong* song)
 {
     const auto it = Remembered().find(song);
-    return it == Remembered().end() ? kUnitWidth : it->second;
+    return it == Remembered().end() ? TZoom{} : it->second;
 }
 
-void TNoteWindow::SetZoom(int unitWidth)
+void TNoteWindow::SetZoom(int unitWidth, int rowHeight)
 {
     unitWidth = std::clamp(unitWidth, kZoomSteps[0], kZoomSteps[std::size(kZoomSteps) - 1]);
-    if (const TSong* s = Song()) Remembered()[s] = unitWidth;
-    if (unitWidth == geo.unitWidth || !NoteViewWindow) return;
-    geo = TRollGeometry(geo.meterUp, geo.division, geo.barLength, unitWidth);
+    rowHeight = std::clamp(rowHeight, kRowSteps[0], kRowSteps[std::size(kRowSteps) - 1]);
+    if (const TSong* s = Song()) Remembered()[s] = TZoom{unitWidth, rowHeight};
+    if ((unitWidth == geo.unitWidth && rowHeight == geo.rowHeight) || !NoteViewWindow) return;
+    geo = TRollGeometry(geo.meterUp, geo.division, geo.barLength, unitWidth, rowHeight);
     PrepareBG();
     TScroller* vs = NoteViewWindow->Scroller();
     TScroller* ns = NoteNumWindow->Scroller();
-    const long first = vs->XPos;
-    vs->SetUnits(geo.barWidth, vs->YUnit);
+    TScroller* ps = NotePitchWindow->Scroller();
+    const long first = vs->XPos, top = vs->YPos;
+    vs->SetUnits(geo.barWidth, geo.rowHeight);
     ns->SetUnits(geo.barWidth, ns->YUnit);
+    ps->SetUnits(ps->XUnit, geo.rowHeight);
     const TRect c = GetClientRect();
     ArrangeWindow(c.w, c.h);
-    vs->ScrollTo(first, vs->YPos);
+    vs->ScrollTo(first, top);
     NoteViewWindow->Invalidate(false);
     NoteNumWindow->Invalidate();
+    NotePitchWindow->Invalidate();
 }
 
-void TNoteWindow::CmdZoom(TMessage& m) { SetZoom(ZoomStep(geo.unitWidth, m.Id == CM_NOTE_ZOOMIN ? 1 : -1)); }
+void TNoteWindow::CmdZoom(TMessage& m)
+{
+    switch (m.Id) {
+    case CM_NOTE_ZOOMIN: SetZoom(ZoomStep(geo.unitWidth, 1), geo.rowHeight); break;
+    case CM_NOTE_ZOOMOUT: SetZoom(ZoomStep(geo.unitWidth, -1), geo.rowHeight); break;
+    case CM_NOTE_ZOOMIN_V: SetZoom(geo.unitWidth, RowStep(geo.rowHeight, 1)); break;
+    default: SetZoom(geo.unitWidth, RowStep(geo.rowHeight, -1)); break;
+    }
+}
 
 void TNoteWindow::CmdFit()
 {
     if (!NoteViewWindow) return;
-    SetZoom(FitZoom(std::max(1L, TrackBars()), NoteViewWindow->GetClientRect().w, geo.meterUp));
+    SetZoom(FitZoom(std::max(1L, TrackBars()), NoteViewWindow->GetClientRect().w, geo.meterUp), geo.rowHeight);
     NoteViewWindow->Scroller()->ScrollTo(0, NoteViewWindow->Scroller()->YPos);
 }
 
