@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "editors/notes/note_window.h"
 #include "frame/seq.h"
 #include "frame/seq_app.h"
+#include "songcore/note_edit.h"
 #include "songcore/songcore.h"
 #include "ui/dialog.h"
 #include "ui/scripted_provider.h"
@@ -166,6 +168,144 @@ void BM_PlayDisplayPerNote(benchmark::State& state)
     Release(s);
 }
 BENCHMARK(BM_PlayDisplayPerNote)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// A track of 10 bars at 96 ticks a beat, every bar with a note every 16 ticks on each pitch of
+// 40 .. 81: 10,080 notes, all selected; the view shows its first bars.
+TSetup MakeSelected()
+{
+    TSetup s;
+    s.song = new TSong(mainWindow->Handle());
+    s.song->SetMeterUp(4);
+    s.song->SetDivision(96);
+    s.song->SetTempo(120);
+    TTrack* t = s.song->AppNewTrack();
+    t->InsertBetween(nullptr, nullptr, 10);
+    for (TBar* b = t->GetFirst(); b; b = b->Next())
+        for (Ticks start = 0; start < 384; start += 16)
+            for (int p = 40; p <= 81; ++p) b->AppNewNote(start, 14, p, 100);
+    s.song->SetLength();
+    mainWindow->spSong = s.song;
+    s.nw = new TNoteWindow(mainWindow, "tmp", 0);
+    s.nw->Create();
+    s.nw->MoveWindow(0, 0, kViewW + 45 + 40, kViewH + 40 + 40);
+    QApplication::processEvents();
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    const TRect c = v->GetClientRect();
+    s.nw->MoveWindow(0, 0, kViewW + 45 + 40 + (kViewW - c.w), kViewH + 40 + 40 + (kViewH - c.h));
+    QApplication::processEvents();
+    v->Scroller()->ScrollTo(0, 127 - 90);
+    QApplication::processEvents();
+    s.nw->SetMode(TNoteWindow::kModeEdit);
+    s.nw->SelectAll();
+    s.notesInView = static_cast<long>(s.nw->Selection.Count());
+    return s;
+}
+
+void Mouse(TWindow& v, QEvent::Type type, int x, int y)
+{
+    const QPointF p(x, y);
+    QMouseEvent e(type, p, p, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    v.HandleInput(&e);
+}
+
+// Everything selected: Ctrl+A's command with the repaint it causes.
+void BM_SelectAllTenThousand(benchmark::State& state)
+{
+    TSetup s = MakeSelected();
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        s.nw->SelectAll();
+        PaintAll(*v, screen);
+    }
+    state.counters["notes_selected"] = static_cast<double>(s.nw->Selection.Count());
+    Release(s);
+}
+BENCHMARK(BM_SelectAllTenThousand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A drag of the whole selection (10,080 notes) by one step of the mouse, each step repainted:
+// the pointer moves one 1/16 note (12 pixels) right and back again while the button is held.
+void BM_DragSelectionOneStep(benchmark::State& state)
+{
+    TSetup s = MakeSelected();
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    const int y = (90 - 60) * 11 + 6;  // the row of pitch 60
+    Mouse(*v, QEvent::MouseButtonPress, 5, y);
+    bool right = true;
+    for (auto _ : state) {
+        Mouse(*v, QEvent::MouseMove, right ? 17 : 5, y);
+        PaintAll(*v, screen);
+        right = !right;
+    }
+    if (!v->GroupDrag().active) state.SkipWithError("the selection is not being dragged");
+    Mouse(*v, QEvent::MouseButtonRelease, 5, y);
+    state.counters["notes_selected"] = static_cast<double>(s.nw->Selection.Count());
+    Release(s);
+}
+BENCHMARK(BM_DragSelectionOneStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The drop of that drag: the whole selection moved one 1/16 note (one undoable step) and
+// repainted, right and back again.
+void BM_MoveSelectionOneStep(benchmark::State& state)
+{
+    TSetup s = MakeSelected();
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    bool right = true;
+    for (auto _ : state) {
+        s.nw->Nudge(right ? 24 : -24, 0);
+        PaintAll(*v, screen);
+        right = !right;
+        app->DispatchPending();
+    }
+    state.counters["notes_selected"] = static_cast<double>(s.nw->Selection.Count());
+    Release(s);
+}
+BENCHMARK(BM_MoveSelectionOneStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Quantize of the whole selection to 1/8 (every note moves), and the Undo of that quantize,
+// each with its repaint.
+void BM_QuantizeAndUndo(benchmark::State& state)
+{
+    TSetup s = MakeSelected();
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    TQuantize q;
+    q.grid = TGrid{TSnap{8}, 96, 0};
+    const bool undo = state.range(0) != 0;
+    for (auto _ : state) {
+        if (undo) {
+            state.PauseTiming();
+            s.nw->RunNoteCommand(q);
+            state.ResumeTiming();
+            mainWindow->CmdEditUndo();
+            app->DispatchPending();
+            PaintAll(*v, screen);
+        } else {
+            if (!s.nw->RunNoteCommand(q)) state.SkipWithError("quantize changed nothing");
+            PaintAll(*v, screen);
+            state.PauseTiming();
+            mainWindow->CmdEditUndo();
+            app->DispatchPending();
+            s.nw->SelectAll();
+            state.ResumeTiming();
+        }
+        if (undo) {
+            state.PauseTiming();
+            s.nw->SelectAll();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["notes_selected"] = static_cast<double>(s.nw->Selection.Count());
+    Release(s);
+}
+BENCHMARK(BM_QuantizeAndUndo)->ArgName("undo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Yardstick: fill a picture of the view's size and show it (the least any repaint costs).
 void BM_Yardstick_FillAndShowViewImage(benchmark::State& state)

@@ -125,6 +125,23 @@ void TDC::FillRect(const TRect& r, const TBrush& brush)
     s_->Done(dev);
 }
 
+void TDC::FillRects(const std::vector<TRect>& rects, const TBrush& brush)
+{
+    if (!s_->surface || rects.empty() || brush.null) return;
+    const QColor c = Q(s_->Store(brush.color));
+    QPainter p;
+    s_->Begin(p);
+    QRect all;
+    for (const TRect& r : rects) {
+        if (r.IsEmpty()) continue;
+        const QRect dev = s_->Dev(QRect(r.x, r.y, r.w, r.h));
+        p.fillRect(dev, c);
+        all |= dev;
+    }
+    p.end();
+    if (!all.isEmpty()) s_->Done(all);
+}
+
 void TDC::MoveTo(int x, int y) { s_->current = QPoint(x, y); }
 
 void TDC::LineTo(int x, int y)

@@ -1,15 +1,18 @@
 #include "ui/menu.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "ui/frame_window.h"
 #include "ui/resources.h"
+#include "ui/window.h"
 
 namespace {
 
 const char* const kCommand = "zelmoraCommand";
+const char* const kOwner = "zelmoraOwner";  // on a pop-up shown by TrackPopup: the owner's handle
 
 QList<QAction*> ActionsOf(QWidget* w) { return w ? w->actions() : QList<QAction*>(); }
 
@@ -17,6 +20,12 @@ QList<QAction*> ActionsOf(QWidget* w) { return w ? w->actions() : QList<QAction*
 void Fire(QAction* action)
 {
     const int id = action->property(kCommand).toInt();
+    for (QObject* p = action->parent(); p; p = p->parent())
+        if (p->property(kOwner).isValid()) {
+            if (TWindow* w = TWindow::FromHandle(static_cast<HWND>(p->property(kOwner).toLongLong())))
+                w->SendMessage(WM_COMMAND, static_cast<WPARAM>(id));
+            return;
+        }
     for (QObject* o : action->associatedObjects()) {
         for (QObject* p = o; p; p = p->parent()) {
             if (TFrameWindow* f = TFrameWindow::FromMenuWidget(p)) {
@@ -240,4 +249,18 @@ void TMenu::Destroy()
 {
     delete widget_;
     widget_ = nullptr;
+}
+
+void TMenu::TrackPopup(TWindow& owner, int x, int y)
+{
+    auto* m = qobject_cast<QMenu*>(widget_);
+    QWidget* client = owner.Widget();
+    if (!m || !client) return;
+    auto* area = qobject_cast<QAbstractScrollArea*>(client);
+    QWidget* at = area ? area->viewport() : client;
+    m->setParent(at, m->windowFlags());
+    m->setProperty(kOwner, static_cast<qlonglong>(owner.Handle()));
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    widget_ = nullptr;
+    m->popup(at->mapToGlobal(QPoint(x, y)));
 }

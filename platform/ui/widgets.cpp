@@ -36,6 +36,10 @@ bool TViewWidget::viewportEvent(QEvent* e)
         if (e->type() == QEvent::MouseButtonPress && focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
         owner->HandleInput(e);
         return true;
+    case QEvent::Wheel:
+        // A window that takes the wheel (zoom) keeps it; otherwise the scroll bars scroll.
+        if (owner->HandleInput(e)) return true;
+        return QAbstractScrollArea::viewportEvent(e);
     default: return QAbstractScrollArea::viewportEvent(e);
     }
 }

@@ -3,10 +3,14 @@
 // focus) into window messages.
 #include "ui/window.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "ui/scroller.h"
 #include "widgets.h"
@@ -25,6 +29,7 @@ int VirtualKey(int qtKey)
     case Qt::Key_Up: return VK_UP;
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
     default:
         if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
         if (qtKey >= 0x20 && qtKey < 0x7f) return qtKey;  // letters (upper case) and digits
@@ -103,6 +108,9 @@ void TWindow::DefWndProc(TMessage& m)
             }
         }
         break;
+    case WM_MOUSEWHEEL:
+        m.DefaultWanted = true;  // the toolkit scrolls
+        return;
     case WM_LBUTTONUP:
         capturing_ = false;
         if (w_->autoScroll) w_->autoScroll->stop();
@@ -191,6 +199,7 @@ bool TWindow::HandleInput(QEvent* e)
         auto* ke = static_cast<QKeyEvent*>(e);
         m.Msg = WM_KEYDOWN;
         m.WParam = static_cast<WPARAM>(VirtualKey(ke->key()));
+        m.Keys = MouseKeys(Qt::NoButton, ke->modifiers());
         Dispatch(m);
         bool wanted = m.DefaultWanted;
         QString text = ke->text();
@@ -207,6 +216,21 @@ bool TWindow::HandleInput(QEvent* e)
     case QEvent::KeyRelease: {
         m.Msg = WM_KEYUP;
         m.WParam = static_cast<WPARAM>(VirtualKey(static_cast<QKeyEvent*>(e)->key()));
+        m.Keys = MouseKeys(Qt::NoButton, static_cast<QKeyEvent*>(e)->modifiers());
+        Dispatch(m);
+        return !m.DefaultWanted;
+    }
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPoint p = we->position().toPoint();
+        // Some platforms turn a vertical wheel with Shift into a horizontal one: either counts.
+        const QPoint a = we->angleDelta();
+        const int delta = a.y() != 0 ? a.y() : a.x();
+        m.Msg = WM_MOUSEWHEEL;
+        m.WParam = static_cast<WPARAM>(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(delta, -32768, 32767))));
+        m.X = p.x();
+        m.Y = p.y();
+        m.Keys = MouseKeys(we->buttons(), we->modifiers());
         Dispatch(m);
         return !m.DefaultWanted;
     }

@@ -121,3 +121,18 @@ TEST(NoteGeometry, Layout)
     EXPECT_EQ(l.xPage, (1000 - 45 - 10) / 194);
     EXPECT_EQ(ArrangeNoteWindow(100, 100, 194).xPage, 1);  // a narrow window: one bar a page
 }
+
+TEST(NoteGeometry, ZoomStepsAndTheZoomedRoll)
+{
+    struct Case { int unit; int dir; int next; };
+    for (const Case c : {Case{3, 1, 4}, Case{3, -1, 2}, Case{1, -1, 1}, Case{16, 1, 16}, Case{5, 1, 6}, Case{5, -1, 4}})
+        EXPECT_EQ(ZoomStep(c.unit, c.dir), c.next) << c.unit << " " << c.dir;
+    const TRollGeometry g(4, 192, 768, 6);
+    EXPECT_EQ(g.barWidth, 386);
+    EXPECT_FLOAT_EQ(g.fDiv, 2.0f);
+    EXPECT_EQ(g.Tick2Pixel(1, 400), 386 + 200);
+    // Ten 4/4 bars fit 1940 pixels at the default scale (194 each), not at the next step.
+    EXPECT_EQ(FitZoom(10, 1940, 4), 3);
+    EXPECT_EQ(FitZoom(10, 1939, 4), 2);
+    EXPECT_EQ(FitZoom(5000, 1000, 4), 1);  // nothing fits: the smallest step
+}

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "editors/notes/note_view.h"
+#include "frame/engine_link.h"
 #include "frame/tape.h"
 #include "mm/devices.h"
 #include "newres.h"
@@ -94,6 +95,44 @@ private slots:
         text << in.rdbuf();
         for (const char* on : {"90 3C 64", "90 43 64"}) QVERIFY2(text.str().find(on) != std::string::npos, on);
         w->Song()->ClearFileModify();
+    }
+
+    // A note inserted while the song is stopped is heard, short, on the track's channel through
+    // the song's output (here "Capture"); with Hear Notes off (key N) it is not; and the output
+    // is free again for play, which opens it itself.
+    void notesAreHeardWhileStopped()
+    {
+        auto w = MakeNotesMain();
+        TSong* s = MakeSong(*w, 192, 4, 4);
+        s->GetTrack(0)->SetChannel(3);
+        TNoteWindow* nw = DisplayNotes(*w, 0);
+        nw->NoteViewWindow->Scroller()->ScrollTo(0, 50);
+        w->DispatchCommand(821);  // output Capture
+        Settle();
+        auto captured = [] {
+            std::ifstream in(Capture());
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        };
+        ClickAt(*nw, 488, RowY(67));  // insert mode: pitch 67 (0x43), velocity 64 (0x40)
+        QTRY_VERIFY_WITH_TIMEOUT(captured().find("92 43 40") != std::string::npos, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(captured().find("82 43 00") != std::string::npos, 5000);
+        QTest::keyClick(nw->NoteViewWindow->Widget(), Qt::Key_N);
+        QVERIFY(!nw->HearNotes);
+        ClickAt(*nw, 100, RowY(65));  // pitch 65 (0x41): not heard
+        QTest::qWait(400);
+        QVERIFY(captured().find("92 41 40") == std::string::npos);
+        // Play opens the same output: it is not held by the window.
+        QTest::keyClick(nw->NoteViewWindow->Widget(), Qt::Key_N);
+        ClickAt(*nw, 300, RowY(64));
+        QTRY_VERIFY_WITH_TIMEOUT(captured().find("92 40 40") != std::string::npos, 5000);
+        w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_PLAY, BN_CLICKED);
+        QTRY_VERIFY_WITH_TIMEOUT(s->IsPlaying(), 5000);
+        QCOMPARE(s->GetOutputError(), 0);
+        SongEngine().Stop(*s);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->IsPlaying(), 5000);
+        s->ClearFileModify();
     }
 
     // A press on the roll while the song plays edits nothing, and the gesture stays refused to

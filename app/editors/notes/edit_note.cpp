@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editors/notes/note_window.h"
+#include "songcore/note_edit.h"
 #include "songcore/songcore.h"
 #include "ui/dc.h"
 #include "ui/scroller.h"
@@ -11,7 +12,7 @@
 using namespace notegrid;
 
 TEditNote::TEditNote(TNoteWindow* parent, const TScroller* scroller, long x, long y)
-    : nX(x), nY(y), Parent(parent), Scroller(scroller), nPitch(RowOf(y)), scratchLeft(x), scratchRight(x),
+    : nX(x), nY(y), Parent(parent), Scroller(scroller), nPitch(parent->Geometry().RowOf(y)), scratchLeft(x), scratchRight(x),
       scratchTop(y), nVelocity(parent->DefVel)
 {
     InWindow = IsInWindow(x, y);
@@ -32,13 +33,15 @@ TEditNote::TEditNote(TNoteWindow* parent, const TScroller* scroller, long x, lon
     Scratch2Select();
 }
 
+long TEditNote::GetPitch(long y) const { return Parent->Geometry().RowOf(y); }
+
 long TEditNote::Bars(long x) const { return Parent->Geometry().Column(x); }
 
 bool TEditNote::IsInWindow(long x, long y) const
 {
     // Columns the track does not have (after a Cut shortened it) are outside too.
     const long columns = std::min(Scroller->XRange + 1, Parent->TrackBars());
-    return x > 0 && y >= 0 && x < columns * Scroller->XUnit - kFrame && y < kRows * kPitchWide;
+    return x > 0 && y >= 0 && x < columns * Scroller->XUnit - kFrame && y < kRows * Parent->Geometry().rowHeight;
 }
 
 bool TEditNote::IsOnFrame(long x) const { return Parent->Geometry().IsOnFrame(x); }
@@ -103,8 +106,9 @@ void TEditNote::InverseSelect(TDC& dc) const
     if (!rSelect.Valid()) return;
     const TDrawMode old = dc.SetDrawMode(TDrawMode::Invert);
     dc.SelectBrush(TBrush{kBlack});
-    dc.Rectangle(static_cast<int>(rSelect.left), static_cast<int>(NoteTop(rSelect.row)), static_cast<int>(rSelect.right),
-                 static_cast<int>(NoteBottom(rSelect.row)));
+    const TRollGeometry& g = Parent->Geometry();
+    dc.Rectangle(static_cast<int>(rSelect.left), static_cast<int>(g.NoteTop(rSelect.row)), static_cast<int>(rSelect.right),
+                 static_cast<int>(g.NoteBottom(rSelect.row)));
     dc.SetDrawMode(old);
 }
 
@@ -126,22 +130,41 @@ long TEditNote::SelStart() const { return Parent->Pixel2Tick(rSelect.left % Scro
 
 long TEditNote::SelDuration() const { return Parent->Pixel2Tick(rSelect.right) - Parent->Pixel2Tick(rSelect.left); }
 
-bool TEditNote::InsertNote(TDC& dc, bool useDefault)
+bool TEditNote::InsertNote(TDC& dc, bool useDefault, TSnapStart snapStart, bool snapEnd)
 {
     if (!rSelect.Valid() || !Parent->Track()) return false;
-    const long barNum = SelBarNum();
+    long barNum = SelBarNum();
     const long bars = std::min(Scroller->XRange + 1, Parent->TrackBars());
     if (barNum < 0 || barNum >= bars) return false;
-    TBar* bar = SelBar();
-    if (!bar) return false;
+    long start = SelStart();
     long length = useDefault ? Parent->DefLength : SelDuration();
-    const long room = (bars - barNum) * Parent->Geometry().barLength - SelStart();
+    const long barLength = Parent->Geometry().barLength;
+    if (!Parent->Snap.IsOff() && barLength > 0) {
+        // On the snap grid, counted from the track's start (each bar's start is a line).
+        const TGrid grid = Parent->Grid();
+        const TBarRuler ruler = Parent->Ruler();
+        const long abs = barNum * barLength + start;
+        long from = abs;
+        if (snapStart == kSnapFloor) from = GridFloor(grid, ruler, static_cast<Ticks>(abs));
+        if (snapStart == kSnapNearest) from = NearestGridLine(grid, ruler, static_cast<Ticks>(abs));
+        if (snapEnd) {
+            const long end = NearestGridLine(grid, ruler, static_cast<Ticks>(abs + length));
+            length = end > from ? end - from : NextGridLine(grid, ruler, static_cast<Ticks>(from)) - from;
+        }
+        barNum = std::min(from / barLength, bars - 1);
+        start = from - barNum * barLength;
+    }
+    TBar* bar = Parent->BarAtColumn(barNum, Scroller->XPos);
+    if (!bar) return false;
+    const long room = (bars - barNum) * barLength - start;
     length = std::min(length, room);
     if (length <= 0) return false;
-    auto* note = new TNote(SelStart(), length, PitchOfRow(rSelect.row), nVelocity);
+    auto* note = new TNote(start, length, PitchOfRow(rSelect.row), nVelocity);
     note->SetBar(bar);
     Parent->DrawNote(dc, barNum, note);
+    const int pitch = PitchOfRow(rSelect.row);
     bar->InsertNote(note);  // may merge it with notes of its pitch: note is not used afterwards
     Parent->NoteChanged(barNum);
+    Parent->NoteHeard(pitch, nVelocity);
     return true;
 }

@@ -18,7 +18,7 @@ public:
     TEditNote(TNoteWindow* parent, const TScroller* scroller, long x, long y);
 
     long Bars(long x) const;
-    long GetPitch(long y) const { return notegrid::RowOf(y); }
+    long GetPitch(long y) const;
     bool IsInWindow(long x, long y) const;
     bool IsOnFrame(long x) const;
 
@@ -35,9 +35,13 @@ public:
     /// Takes the note under the press point out of the song (and off the screen) and announces
     /// it. The note's values stay here for putting it back.
     void EraseNote(TDC& dc);
+    /// How the start of an inserted note meets the note window's snap grid (none when off).
+    enum TSnapStart { kSnapNone, kSnapFloor, kSnapNearest };
     /// Inserts a note made from the selection (the default length when useDefault); false when
     /// nothing was inserted (no valid selection, no such bar, nothing left of its length).
-    bool InsertNote(TDC& dc, bool useDefault);
+    /// With the snap on, the start goes to the grid line before it or the nearest one, and with
+    /// snapEnd the end to its nearest line (a note keeps at least one step).
+    bool InsertNote(TDC& dc, bool useDefault, TSnapStart snapStart = kSnapNone, bool snapEnd = false);
 
     TNote* GetNote() const { return npNote; }
     long GetNoteBar() const { return nNoteBar; }

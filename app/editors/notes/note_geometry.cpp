@@ -1,13 +1,14 @@
 #include "editors/notes/note_geometry.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace notegrid {
 
-TRollGeometry::TRollGeometry(int meter, std::int32_t div, std::int32_t barLen)
+TRollGeometry::TRollGeometry(int meter, std::int32_t div, std::int32_t barLen, int unit, int row)
     : meterUp(meter), division(div), barLength(barLen),
-      barWidth((meter * kSmallest) / 4 * kUnitWidth + kFrame),
-      fDiv(static_cast<float>(div * 4.0 / kSmallest / kUnitWidth))
+      barWidth((meter * kSmallest) / 4 * unit + kFrame),
+      fDiv(static_cast<float>(div * 4.0 / kSmallest / unit)), unitWidth(unit), rowHeight(row)
 {
 }
 
@@ -41,7 +42,15 @@ bool TRollGeometry::IsOnFrame(long x) const
     return off > barWidth - kFrame;
 }
 
-long RowOf(long y) { return y >= 0 ? y / kPitchWide : -((-y + kPitchWide - 1) / kPitchWide); }
+long RowOf(long y) { return TRollGeometry().RowOf(y); }
+
+long TRollGeometry::RowOf(long y) const { return y >= 0 ? y / rowHeight : -((-y + rowHeight - 1) / rowHeight); }
+
+long TRollGeometry::RowRange(int height) const
+{
+    const long below = static_cast<long>(kRows) * rowHeight + kFrame - height;
+    return below <= 0 ? 0 : std::min<long>(kLastRow, (below + rowHeight - 1) / rowHeight);
+}
 
 TNoteSpan SpanOf(long start, long duration, long barLength)
 {
@@ -58,7 +67,7 @@ TSelect TurnToSelect(const TRollGeometry& g, long xRange, long x1, long y, long 
     TSelect s;
     s.left = std::min(x1, x2);
     s.right = std::max(x1, x2);
-    const long row = RowOf(y);
+    const long row = g.RowOf(y);
     // Above the roll (y < 0) is outside as much as below it: a row of −1 must never become a
     // pitch of 128.
     if (row < 0 || row > kLastRow || s.left > limit) return s;
@@ -75,11 +84,7 @@ TSelect TurnToSelect(const TRollGeometry& g, long xRange, long x1, long y, long 
     return s;
 }
 
-long RowRange(int height)
-{
-    const long below = static_cast<long>(kRows) * kPitchWide + kFrame - height;
-    return below <= 0 ? 0 : std::min<long>(kLastRow, (below + kPitchWide - 1) / kPitchWide);
-}
+long RowRange(int height) { return TRollGeometry().RowRange(height); }
 
 TNoteLayout ArrangeNoteWindow(int cx, int cy, int barWidth)
 {
@@ -95,6 +100,34 @@ TNoteLayout ArrangeNoteWindow(int cx, int cy, int barWidth)
     l.addBar = {cx - kAddBarW, 0, kAddBarW, kNumWinH};
     l.xPage = std::max<long>(1, (cx - kPitchWinW - 10) / barWidth);
     return l;
+}
+
+int ZoomStep(int unit, int direction)
+{
+    const int n = static_cast<int>(std::size(kZoomSteps));
+    int i = 0;
+    while (i < n - 1 && kZoomSteps[i] < unit) ++i;
+    if (direction > 0 && kZoomSteps[i] <= unit) i = std::min(i + 1, n - 1);
+    if (direction < 0) i = std::max(i - 1, 0);
+    return kZoomSteps[i];
+}
+
+int RowStep(int height, int direction)
+{
+    const int n = static_cast<int>(std::size(kRowSteps));
+    int i = 0;
+    while (i < n - 1 && kRowSteps[i] < height) ++i;
+    if (direction > 0 && kRowSteps[i] <= height) i = std::min(i + 1, n - 1);
+    if (direction < 0) i = std::max(i - 1, 0);
+    return kRowSteps[i];
+}
+
+int FitZoom(long bars, int width, int meter)
+{
+    int best = kZoomSteps[0];
+    for (int u : kZoomSteps)
+        if (bars * ((meter * kSmallest) / 4 * u + kFrame) <= width) best = u;
+    return best;
 }
 
 }  // namespace notegrid

@@ -32,9 +32,21 @@ struct TRollGeometry {
     std::int32_t barLength = 768; ///< ticks per bar (the song's)
     int barWidth = 194;        ///< one bar column with its bar line
     float fDiv = 4.0f;         ///< ticks per pixel
+    int unitWidth = kUnitWidth;  ///< pixels per 1/64 note: the horizontal zoom
+    int rowHeight = kPitchWide;  ///< pixels per pitch row: the vertical zoom
 
     TRollGeometry() = default;
-    TRollGeometry(int meter, std::int32_t division, std::int32_t barLength);
+    TRollGeometry(int meter, std::int32_t division, std::int32_t barLength, int unitWidth = kUnitWidth,
+                  int rowHeight = kPitchWide);
+    /// The row of pixel y (floor: y −1 is row −1, above the roll).
+    long RowOf(long y) const;
+    /// Top of the note bar in row r (below the row's dots) and the row's bottom (exclusive).
+    long NoteTop(long r) const { return r * rowHeight + kDotSize; }
+    long NoteBottom(long r) const { return (r + 1) * rowHeight; }
+    /// The largest first visible row of a view `height` pixels high (see RowRange).
+    long RowRange(int height) const;
+    int BeatWidth() const { return kBeatUnits * unitWidth; }
+    int DotStep() const { return kDotFreq * unitWidth; }
 
     /// Pixels of a bar's content (its ticks), without the bar line.
     int BarContent() const { return barWidth - kFrame; }
@@ -105,5 +117,14 @@ struct TNoteLayout {
     long xPage;  ///< bars per page of the view and the bar ruler
 };
 TNoteLayout ArrangeNoteWindow(int cx, int cy, int barWidth);
+
+/// The zoom steps (pixels per 1/64 note) and the next one in or out from `unit`.
+constexpr int kZoomSteps[] = {1, 2, 3, 4, 6, 8, 12, 16};
+int ZoomStep(int unit, int direction);
+/// The vertical zoom steps (pixels per pitch row; 11 is the default) and the next one.
+constexpr int kRowSteps[] = {5, 7, 9, 11, 14, 18, 22};
+int RowStep(int height, int direction);
+/// The largest zoom step at which `bars` bars fit in `width` pixels (the smallest step if none).
+int FitZoom(long bars, int width, int meter);
 
 }  // namespace notegrid

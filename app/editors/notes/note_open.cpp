@@ -56,8 +56,10 @@ void SettleNoteWindows(TSeqWindow& main)
     const TSong* s = main.Song();
     if (!s) return;
     for (int i = 0; i < s->GetTracksNum(); ++i)
-        if (TNoteWindow* w = LiveNoteWindow(s->GetTrack(i)))
+        if (TNoteWindow* w = LiveNoteWindow(s->GetTrack(i))) {
             if (w->NoteViewWindow) w->NoteViewWindow->SettleEdit();
+            w->CloseAudition();  // play and recording open the output themselves
+        }
 }
 
 void CloseNoteWindow(TSeqWindow& main, int track)

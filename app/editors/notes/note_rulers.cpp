@@ -28,7 +28,7 @@ TNotePitchWindow::TNotePitchWindow(TNoteWindow* parent) : TWindow(parent), Paren
 {
     Attr.Style = Style::Child | Style::Visible | Style::ClipChildren | Style::HScroll;
     Attr.Id = kId;
-    SetScroller(new TScroller(this, kColumn, kPitchWide, 1, kLastRow));
+    SetScroller(new TScroller(this, kColumn, parent->Geometry().rowHeight, 1, kLastRow));
 }
 
 std::string TNotePitchWindow::GetClassName() const { return "SEQ:NOTE:NAMES"; }
@@ -47,9 +47,12 @@ void TNotePitchWindow::Paint(TDC& dc, const TRect& rect)
     const int bottom = top + rect.h;
     dc.SelectFont(hfontPitch);
     dc.SetBkColor(kWhite);
-    for (long r = top / kPitchWide; r <= bottom / kPitchWide && r <= kLastRow; ++r) {
+    const int rh = Parent->Geometry().rowHeight;
+    for (long r = top / rh; r <= bottom / rh && r <= kLastRow; ++r) {
         const int p = PitchOfRow(r);
-        const int y = static_cast<int>((r + 0.4) * kPitchWide);
+        // Rows zoomed too low for a label each: the octaves' labels alone.
+        if (rh < kPitchWide - 2 && p % 12 != 0) continue;
+        const int y = static_cast<int>((r + 0.4) * rh);
         if (s->XPos == 0) {
             dc.SetTextColor(p % 12 == 0 ? kOctaveRed : kBlack);
             dc.TextOut(0, y, PitchName(p));

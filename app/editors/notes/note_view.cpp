@@ -19,7 +19,7 @@ TNoteViewWindow::TNoteViewWindow(TNoteWindow* parent) : TWindow(parent), Parent(
     Attr.Style = Style::Child | Style::Visible | Style::ClipChildren | Style::HScroll | Style::VScroll;
     Attr.Id = kId;
     const long bars = parent->IsRecordTrack() || !parent->Track() ? 1 : static_cast<long>(parent->Track()->GetBarsNum());
-    SetScroller(new TScroller(this, parent->Geometry().barWidth, kPitchWide, bars - 1, kLastRow));
+    SetScroller(new TScroller(this, parent->Geometry().barWidth, parent->Geometry().rowHeight, bars - 1, kLastRow));
 }
 
 TNoteViewWindow::~TNoteViewWindow() = default;
@@ -46,7 +46,10 @@ const TMessageMap& TNoteViewWindow::MessageMap() const
                                        .Message(WM_LBUTTONDOWN, &TNoteViewWindow::WMLButtonDown)
                                        .Message(WM_LBUTTONDBLCLK, &TNoteViewWindow::WMLButtonDblClk)
                                        .Message(WM_SETCURSOR, &TNoteViewWindow::WMSetCursor)
-                                       .Message(WM_SIZE, &TNoteViewWindow::WMSize);
+                                       .Message(WM_SIZE, &TNoteViewWindow::WMSize)
+                                       .Message(WM_KEYDOWN, &TNoteViewWindow::WMKeyDown)
+                                       .Message(WM_MOUSEWHEEL, &TNoteViewWindow::WMMouseWheel)
+                                       .Message(WM_RBUTTONDOWN, &TNoteViewWindow::WMRButtonDown);
     return map;
 }
 
@@ -63,12 +66,12 @@ void TNoteViewWindow::WMSize(TMessage& m)
     // The page width is the note window's (bars that fit beside the pitch ruler).
     if (Parent->NoteNumWindow) Scroller()->SetPage(Parent->NoteNumWindow->Scroller()->XPage, Scroller()->YPage);
     FitRows();
-    if (Parent->CENTER && m.Y > kPitchWide) Parent->CenterFirstNote();
+    if (Parent->CENTER && m.Y > Parent->Geometry().rowHeight) Parent->CenterFirstNote();
 }
 
 void TNoteViewWindow::FitRows()
 {
-    const long rows = RowRange(GetClientRect().h);
+    const long rows = Parent->Geometry().RowRange(GetClientRect().h);
     Scroller()->SetRange(Scroller()->XRange, rows);
     if (TScroller* ps = Parent->NotePitchWindow ? Parent->NotePitchWindow->Scroller() : nullptr) ps->SetRange(ps->XRange, rows);
 }
@@ -83,6 +86,7 @@ void TNoteViewWindow::Paint(TDC& dc, const TRect& rect)
     Parent->DrawNotes(dc, r, s->XPos, s->XRange);
     if (Playing) Parent->DrawNote(dc, Playing->bar, Playing->start, Playing->duration, Playing->pitch, TNoteWindow::kPlayRed);
     if (EditNote && CAPTURE) EditNote->InverseSelect(dc);
+    if (band_) DrawBand(dc);
 }
 
 void TNoteViewWindow::PMChangeBars(TMessage& m)

@@ -60,6 +60,17 @@ public:
     TRecorded Shown(const TMessage& m) const;
     const std::vector<TRecorded>& Recorded() const { return recorded; }
 
+    /// A drag of the selection in progress: by how much it would move (or lengthen) the notes.
+    struct TGroupDrag {
+        bool active = false;
+        bool resize = false;
+        long ticks = 0;
+        int semitones = 0;
+    };
+    TGroupDrag GroupDrag() const { return drag_; }
+    /// The rubber band in progress (roll pixels), if any.
+    bool BandActive() const { return band_; }
+
     void PMChangeBars(TMessage& m);
     void PMStop(TMessage& m);
     void PMTime(TMessage& m);
@@ -71,6 +82,9 @@ public:
     void WMLButtonDblClk(TMessage& m);
     void WMSetCursor(TMessage& m);
     void WMSize(TMessage& m);
+    void WMKeyDown(TMessage& m);
+    void WMMouseWheel(TMessage& m);
+    void WMRButtonDown(TMessage& m);
 
     TNoteWindow* Parent;
     std::unique_ptr<TEditNote> EditNote;
@@ -94,6 +108,19 @@ private:
     /// Puts back the note of the Enter Note dialog (edited or as it was).
     void RunEnterNote();
     void ReleaseEdit(long x, long y);
+
+    // The hand mode's selection gestures (note_view_select.cpp): true when the press was taken.
+    bool SelectPress(const TMessage& m, long x, long y);
+    bool SelectMove(long x, long y);
+    bool SelectRelease(const TMessage& m, long x, long y);
+    void DrawBand(TDC& dc) const;
+    bool band_ = false;
+    bool bandAdds_ = false;
+    long bandX0_ = 0, bandY0_ = 0, bandX1_ = 0, bandY1_ = 0;
+    TGroupDrag drag_;
+    bool dragPending_ = false;  ///< a press on a selected note: a drag once the mouse moves
+    long dragX0_ = 0, dragY0_ = 0;
+    long anchorStart_ = 0, anchorEnd_ = 0;  ///< the pressed note's absolute start and end
 
     std::optional<TDC> hdcTime;
     int nPlaySetups = 0;

@@ -102,6 +102,12 @@ void TNoteViewWindow::WMSetCursor(TMessage& m)
 void TNoteViewWindow::WMLButtonDown(TMessage& m)
 {
     const TRollPoint p = RollPoint(*Scroller(), m);
+    if (p.x > 0 && p.x < Parent->TrackBars() * Scroller()->XUnit) Parent->PasteTick = Parent->AbsTick(p.x);
+    if (Parent->MODE == TNoteWindow::kModeEdit && Parent->Track() && !Parent->IsRecordTrack() &&
+        SelectPress(m, p.x, p.y)) {
+        CAPTURE = true;
+        return DefWndProc(m);
+    }
     EditNote = std::make_unique<TEditNote>(Parent, Scroller(), p.x, p.y);
     editing = MayEditAtPress();
     if (editing) BeginEdit();
@@ -124,7 +130,9 @@ void TNoteViewWindow::WMMouseMove(TMessage& m)
 {
     const TRollPoint p = RollPoint(*Scroller(), m);
     TEditNote e(Parent, Scroller(), p.x, p.y);
-    if (!CAPTURE || !EditNote) {
+    if (CAPTURE && SelectMove(p.x, p.y)) {
+        SetPlaceNoEdit(e, p.x);
+    } else if (!CAPTURE || !EditNote) {
         SetPlaceNoEdit(e, p.x);
     } else if (editing && CanEdit()) {
         SetPlaceEdit(e, p.x);
@@ -160,7 +168,10 @@ void TNoteViewWindow::ReleaseEdit(long x, long y)
     case TNoteWindow::kModeInsert:
         EditNote->InverseSelect(dc);
         EditNote->EnterEnd(x);
-        if (EditNote->GetSelect().Valid()) EditNote->InsertNote(dc, !EditNote->SelectHasWide());
+        if (EditNote->GetSelect().Valid()) {
+            const bool click = !EditNote->SelectHasWide();
+            EditNote->InsertNote(dc, click, click ? TEditNote::kSnapFloor : TEditNote::kSnapNearest, !click);
+        }
         break;
     case TNoteWindow::kModeErase:
         if (e.IsOnNote()) e.EraseNote(dc);
@@ -173,7 +184,8 @@ void TNoteViewWindow::ReleaseEdit(long x, long y)
         if (!EditNote->SelectHasWide()) break;  // shortened to nothing: the note is gone
         // Dropped outside the roll, or on a bar the track does not have: back where it was.
         if (!EditNote->GetSelect().Valid()) EditNote->Note2Select();
-        if (!EditNote->InsertNote(dc, false)) {
+        const bool resize = EditNote->NoteArea() == 2;
+        if (!EditNote->InsertNote(dc, false, resize ? TEditNote::kSnapNone : TEditNote::kSnapNearest, resize)) {
             EditNote->Note2Select();
             EditNote->InsertNote(dc, false);
         }
@@ -183,6 +195,12 @@ void TNoteViewWindow::ReleaseEdit(long x, long y)
 
 void TNoteViewWindow::SettleEdit()
 {
+    if (band_ || dragPending_) {
+        band_ = dragPending_ = false;
+        drag_ = TGroupDrag{};
+        CAPTURE = false;
+        Invalidate(false);
+    }
     if (!CAPTURE || !EditNote) return;
     if (editing && CanEdit()) {
         TDC dc = ViewDC();
@@ -203,6 +221,7 @@ void TNoteViewWindow::SettleEdit()
 void TNoteViewWindow::WMLButtonUp(TMessage& m)
 {
     const TRollPoint p = RollPoint(*Scroller(), m);
+    if (CAPTURE) SelectRelease(m, p.x, p.y);
     if (CAPTURE && EditNote && editing && CanEdit()) ReleaseEdit(p.x, p.y);
     CAPTURE = false;
     editing = false;

@@ -8,6 +8,7 @@
 #include "app.h"
 #include "editors/history/song_edit.h"
 #include "editors/notes/note_dialog.h"
+#include "editors/notes/note_menu.h"
 #include "editors/notes/note_rulers.h"
 #include "editors/notes/note_view.h"
 #include "frame/bitbutton.h"
@@ -33,7 +34,8 @@ TNoteWindow::TNoteWindow(TSeqWindow* parent, const std::string& title, int track
     TSong* song = Song();
     tpTrack = song ? song->GetTrack(nTrack) : nullptr;
     geo = song ? TRollGeometry(song->GetMeterUp(), static_cast<std::int32_t>(song->GetDivision()),
-                               static_cast<std::int32_t>(song->BarLength()))
+                               static_cast<std::int32_t>(song->BarLength()), RememberedZoom(song).unitWidth,
+                               RememberedZoom(song).rowHeight)
                : TRollGeometry();
     DefLength = song ? static_cast<long>(song->GetDivision()) : 192;
     if (tpTrack) {
@@ -92,7 +94,22 @@ const TMessageMap& TNoteWindow::MessageMap() const
                                        .Command(IDC_NOTE_INSERTBUT, &TNoteWindow::HandleInsert)
                                        .Command(IDC_NOTE_ERASEBUT, &TNoteWindow::HandleErase)
                                        .Command(IDC_NOTE_DEFBUT, &TNoteWindow::HandleDef)
-                                       .Command(IDC_NOTE_ADDBARBUT, &TNoteWindow::HandleAddBar);
+                                       .Command(IDC_NOTE_ADDBARBUT, &TNoteWindow::HandleAddBar)
+                                       .Command(CM_NOTE_SELECTALL, &TNoteWindow::SelectAll)
+                                       .Command(CM_NOTE_SELECTNONE, &TNoteWindow::SelectNone)
+                                       .Command(CM_NOTE_CUT, &TNoteWindow::CmdCut)
+                                       .Command(CM_NOTE_COPY, &TNoteWindow::CmdCopy)
+                                       .Command(CM_NOTE_PASTE, &TNoteWindow::CmdPaste)
+                                       .Command(CM_NOTE_DELETE, &TNoteWindow::CmdDelete)
+                                       .Command(CM_NOTE_QUANTIZE, &TNoteWindow::CmdQuantize)
+                                       .Command(CM_NOTE_TRANSPOSE, &TNoteWindow::CmdTranspose)
+                                       .Commands(CM_NOTE_VELSET, CM_NOTE_VELRAMP, &TNoteWindow::CmdVelocity)
+                                       .Command(CM_NOTE_HUMANIZE, &TNoteWindow::CmdHumanize)
+                                       .Commands(CM_NOTE_ZOOMIN, CM_NOTE_ZOOMOUT_V, &TNoteWindow::CmdZoom)
+                                       .Command(CM_NOTE_FIT, &TNoteWindow::CmdFit)
+                                       .Command(CM_NOTE_HEAR, &TNoteWindow::CmdHear)
+                                       .Message(PM_NOTEHEARDOFF, &TNoteWindow::PMNoteHeardOff)
+                                       .Commands(CM_NOTE_SNAP_FIRST, CM_NOTE_SNAP_FIRST + 18, &TNoteWindow::CmdSnap);
     return map;
 }
 
@@ -167,12 +184,14 @@ void TNoteWindow::WMDestroy(TMessage& m)
 {
     // The track forgets this window, unless another one took its place meanwhile.
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
+    CloseAudition();
     DefWndProc(m);
 }
 
 void TNoteWindow::Detach()
 {
     if (NoteViewWindow) NoteViewWindow->PlayFinish();
+    CloseAudition();
     Play = false;
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
     tpTrack = nullptr;
@@ -242,6 +261,7 @@ void TNoteWindow::EnsurePlay()
 
 void TNoteWindow::PMStart(TMessage& m)
 {
+    CloseAudition();
     EnsurePlay();
     if (!RecordTrack && TrackBars() > 0) NoteViewWindow->PostMessage(PM_TIME, m.WParam, m.LParam);
 }
@@ -280,6 +300,10 @@ void TNoteWindow::PMChangeTrack(TMessage& m)
 
 void TNoteWindow::PMChangeBars(TMessage& m)
 {
+    // Bars were cut, pasted or cleared, or an Undo gave the track back as it was: the notes
+    // picked may be gone.
+    Selection.Clear();
+    SetStatusText("");
     const long bars = TrackBars();
     TScroller* vs = NoteViewWindow->Scroller();
     if (bars > vs->XRange + 1) {

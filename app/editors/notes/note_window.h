@@ -7,9 +7,14 @@
 // of notes and of the background, and the defaults of inserted notes.
 // User-interface thread only.
 #include <string>
+#include <vector>
+
+#include <memory>
 
 #include "core/message.h"
+#include "mm/midi_device.h"
 #include "editors/notes/note_geometry.h"
+#include "editors/notes/note_selection.h"
 #include "ui/cursor.h"
 #include "ui/gdi.h"
 #include "ui/window.h"
@@ -24,6 +29,10 @@ class TNoteViewWindow;
 class TNotePitchWindow;
 class TNoteNumWindow;
 class TNoteDialog;
+
+/// A heard note's end, posted to the note window a moment after it began (wParam: channel << 8
+/// | pitch).
+constexpr unsigned PM_NOTEHEARDOFF = WM_USER + 62;
 
 class TNoteWindow : public TWindow {
 public:
@@ -79,6 +88,10 @@ public:
     /// The notes of the track that lie in the roll rectangle r (columns first .. last visible
     /// bar counted from firstVisible, the view's XPos).
     void DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRange) const;
+    /// Selected notes' pieces: a thick black frame with a light inside.
+    void DrawSelected(TDC& dc, const std::vector<TRect>& pieces) const;
+    /// Thin lines at the snap value's grid lines in columns colFirst .. colLast.
+    void DrawSnapLines(TDC& dc, long colFirst, long colLast, long rowFirst, long rowLast) const;
     /// The background (grid tiles, bar lines, the line under the lowest row) of r.
     void DrawBG(TDC& dc, const TRect& r, long xRange) const;
     void PrepareBG();
@@ -110,6 +123,60 @@ public:
     /// Once, when the view first has its size: scrolls the first note into the middle rows.
     void CenterFirstNote();
     void SetMode(int mode);
+
+    // Selection, clipboard, snap, zoom and the note commands (note_commands_window.cpp,
+    // note_zoom.cpp). Each command is one undoable step, refused while the song plays.
+    /// The status strip's fourth box: how many notes are selected, or why a move stopped short.
+    void SetStatusText(const std::string& text);
+    const std::string& StatusText() const { return status_; }
+    /// The selection changed: the strip says how many, the view shows them.
+    void SelectionChanged();
+    void SelectAll();
+    void SelectNone();
+    void CmdCut();
+    void CmdCopy();
+    void CmdPaste();
+    void CmdDelete();
+    void CmdQuantize();
+    void CmdTranspose();
+    void CmdVelocity(TMessage& m);
+    void CmdHumanize();
+    void CmdSnap(TMessage& m);
+    void CmdZoom(TMessage& m);
+    void CmdFit();
+    /// Moves the selection by ticks and semitones, as far as the track and 0 .. 127 allow.
+    void Nudge(long ticks, int semitones);
+    /// Runs a note command on the selection (every note with none selected) as one step;
+    /// the notes that hold the results become the selection. False when nothing was done.
+    bool RunNoteCommand(const TNoteCommand& command);
+    /// Puts copies of notes (values within the track) in as one step and selects them.
+    void InsertSelected(const std::vector<TNoteData>& notes);
+    /// Changes every selected note's length by ticks (at least one tick is left) as one step.
+    void ResizeSelection(long ticks);
+    /// The window may change its track now (asks MayEditSong, which says why not).
+    bool MayEditNotes();
+    TGrid Grid() const;
+    TBarRuler Ruler() const;
+    /// Absolute tick of roll pixel x (no clamping to the track: for drags).
+    long AbsTick(long x) const;
+    /// The zoom: pixels per 1/64 note (kUnitWidth, 3, is the default scale) and per pitch row
+    /// (kPitchWide, 11); the view keeps the bar and the row it showed first. Remembered for the
+    /// next note window of the song.
+    void SetZoom(int unitWidth, int rowHeight);
+    int ZoomX() const { return geo.unitWidth; }
+    int ZoomY() const { return geo.rowHeight; }
+
+    /// Sounds a note inserted or moved (the song stopped, Hear Notes on); note_audition.cpp.
+    void NoteHeard(int pitch, int velocity);
+    void PMNoteHeardOff(TMessage& m);
+    /// Closes the output opened for heard notes (before play, on close).
+    void CloseAudition();
+    void CmdHear();
+    bool HearNotes = true;   ///< notes sound on insert and move while the song is stopped
+
+    TNoteSelection Selection;
+    TSnap Snap;              ///< off at creation: the pixel grid of the roll
+    long PasteTick = -1;     ///< where Paste puts notes: the last press in the roll (-1: none)
 
     TSeqWindow* Parent;
     int nTrack;
@@ -143,10 +210,21 @@ public:
     bool RecordTrack = false;
 
 private:
+    /// The note pieces of one DrawNotes, kept so that a repaint allocates nothing new.
+    mutable std::vector<TRect> pieces_, selPieces_, insides_, lines_;
     void Retitle();
     void EnsurePlay();
     std::string refusal_;
+    std::string status_;
+    std::unique_ptr<mm::MidiOut> audition_;
 };
+
+/// The zoom the last note window of song had (the default scale when none).
+struct TZoom {
+    int unitWidth = notegrid::kUnitWidth;
+    int rowHeight = notegrid::kPitchWide;
+};
+TZoom RememberedZoom(const TSong* song);
 
 /// The mode names of the status strip.
 const char* NoteModeText(int mode);

@@ -7,6 +7,7 @@
 
 #include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
+#include "songcore/note_edit.h"
 #include "songcore/songcore.h"
 #include "ui/scroller.h"
 
@@ -21,6 +22,10 @@ constexpr int kStripX = 90;
 constexpr int kModeBoxW = 80;
 constexpr int kPlaceBoxW = 104;
 constexpr int kNoteBoxW = 180;
+constexpr TColor kSnapLine = RGB(150, 150, 210);
+constexpr TColor kSelectInside = RGB(255, 255, 200);
+constexpr int kSelectFrame = 2;       // the frame of a selected note
+constexpr double kMinSnapLineGap = 4;  // pixels
 
 // The first n characters of a formatted text (the formats end in blanks that overwrite what a
 // longer earlier text left).
@@ -29,55 +34,79 @@ std::string Cut(const char* text, size_t n) { return std::string(text).substr(0,
 
 void TNoteWindow::PrepareBG()
 {
-    const int h = kPitchWide * kTileRows;
+    const int h = geo.rowHeight * kTileRows;
     hbmBG = TBitmap::Create(geo.barWidth, h);
     TDC dc(hbmBG);
     dc.PatBlt(0, 0, geo.barWidth, h, TRop::Whiteness);
     const TBrush green{kGridBeat}, black{kBlack};
     for (int row = 0; row < kTileRows; ++row) {
-        const int y = row * kPitchWide;
+        const int y = row * geo.rowHeight;
         for (int b = 0; b < geo.meterUp; ++b) {
-            const int x = kBeatWidth * b;
+            const int x = geo.BeatWidth() * b;
             dc.FillRect({x, y, kDotSize, kDotSize}, green);
-            for (int d = 1; d < kBeatUnits / kDotFreq; ++d) dc.FillRect({x + d * kDotStep, y, kDotSize, kDotSize}, black);
+            // Zoomed far out the sixteenth dots would run together: the beats alone then.
+            if (geo.DotStep() > 2 * kDotSize)
+                for (int d = 1; d < kBeatUnits / kDotFreq; ++d)
+                    dc.FillRect({x + d * geo.DotStep(), y, kDotSize, kDotSize}, black);
         }
     }
-    dc.FillRect({kBeatWidth * geo.meterUp, 0, kFrame, h}, black);
+    dc.FillRect({geo.BeatWidth() * geo.meterUp, 0, kFrame, h}, black);
 }
 
 void TNoteWindow::DrawBG(TDC& dc, const TRect& r, long xRange) const
 {
     const long bars = TrackBars();
-    const long rowFirst = std::max(0, r.y / kPitchWide);
-    const long rowLast = std::min<long>(kLastRow, (r.y + r.h) / kPitchWide + 1);
+    const long rowFirst = std::max(0, r.y / geo.rowHeight);
+    const long rowLast = std::min<long>(kLastRow, (r.y + r.h) / geo.rowHeight + 1);
     const long colFirst = std::max(0, r.x / geo.barWidth);
     const long colLast = std::min<long>(xRange, (r.x + r.w) / geo.barWidth + 1);
     for (long col = colFirst; col <= colLast; ++col) {
         const int x = static_cast<int>(col * geo.barWidth);
         if (col >= bars) {
             // A column the track no longer has (a Cut shortened it): no grid, nothing to edit.
-            dc.FillRect({x, static_cast<int>(rowFirst * kPitchWide), geo.barWidth,
-                         static_cast<int>((rowLast - rowFirst + 1) * kPitchWide)},
+            dc.FillRect({x, static_cast<int>(rowFirst * geo.rowHeight), geo.barWidth,
+                         static_cast<int>((rowLast - rowFirst + 1) * geo.rowHeight)},
                         TBrush{kNoBar});
             continue;
         }
         for (long row = rowFirst; row <= rowLast; row += kTileRows) {
             const long rows = std::min<long>(kTileRows, rowLast - row + 1);
-            dc.BitBlt(x, static_cast<int>(row * kPitchWide), geo.barWidth, static_cast<int>(rows * kPitchWide), hbmBG, 0,
+            dc.BitBlt(x, static_cast<int>(row * geo.rowHeight), geo.barWidth, static_cast<int>(rows * geo.rowHeight), hbmBG, 0,
                       0);
         }
     }
-    const int bottom = kRows * kPitchWide;
+    DrawSnapLines(dc, colFirst, std::min(colLast, bars - 1), rowFirst, rowLast);
+    const int bottom = kRows * geo.rowHeight;
     if (r.y + r.h > bottom && colLast >= colFirst) {
         const long right = std::min<long>(r.x + r.w, (xRange + 1) * geo.barWidth);
         if (right > r.x) dc.FillRect({r.x, bottom, static_cast<int>(right - r.x), kFrame}, TBrush{kBlack});
     }
 }
 
+void TNoteWindow::DrawSnapLines(TDC& dc, long colFirst, long colLast, long rowFirst, long rowLast) const
+{
+    if (Snap.IsOff() || colLast < colFirst) return;
+    // Too close together to read: the tile's dots are shown alone.
+    if (SnapStep(Snap, geo.division).Value() / geo.fDiv < kMinSnapLineGap) return;
+    lines_.clear();
+    const int top = static_cast<int>(rowFirst * geo.rowHeight);
+    const int h = static_cast<int>((rowLast - rowFirst + 1) * geo.rowHeight);
+    const TBarRuler ruler = Ruler();
+    const TGrid grid = Grid();
+    for (long col = colFirst; col <= colLast; ++col) {
+        const Ticks from = static_cast<Ticks>(col * geo.barLength);
+        ForEachGridLine(grid, ruler, from, from + geo.barLength, [&](Ticks t) {
+            if (t == from) return;  // the bar's start: the bar line before it shows it
+            lines_.push_back({static_cast<int>(Tick2Pixel(col, t - from)), top, 1, h});
+        });
+    }
+    dc.FillRects(lines_, TBrush{kSnapLine});
+}
+
 void TNoteWindow::DrawNote(TDC& dc, long bar, long start, long duration, int pitch, TColor c) const
 {
     const long row = RowOfPitch(pitch);
-    const int top = static_cast<int>(NoteTop(row)), bottom = static_cast<int>(NoteBottom(row));
+    const int top = static_cast<int>(geo.NoteTop(row)), bottom = static_cast<int>(geo.NoteBottom(row));
     const TBrush brush{c};
     // Outline and inside have one colour: a fill does both. A note shorter than a pixel still
     // shows as one pixel.
@@ -95,32 +124,84 @@ void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRa
 {
     const long a = std::max(0, r.x / geo.barWidth);
     const long e = std::min(xRange, static_cast<long>((r.x + r.w) / geo.barWidth + 1));
-    const long r0 = std::max(0, r.y / kPitchWide);
-    const long r1 = std::min<long>(kLastRow, (r.y + r.h) / kPitchWide + 1);
+    const long r0 = std::max(0, r.y / geo.rowHeight);
+    const long r1 = std::min<long>(kLastRow, (r.y + r.h) / geo.rowHeight + 1);
     auto inRows = [&](int pitch) {
         const long row = RowOfPitch(pitch);
         return row >= r0 && row <= r1;
     };
+    // The pieces are gathered and filled in one pass: a fill of its own per piece costs a
+    // painter's set-up each time, which was most of a repaint's time.
+    pieces_.clear();
+    selPieces_.clear();
+    auto add = [&](long bar, long start, long duration, int pitch, std::vector<TRect>& into) {
+        const long row = RowOfPitch(pitch);
+        const int top = static_cast<int>(geo.NoteTop(row)), h = static_cast<int>(geo.NoteBottom(row) - geo.NoteTop(row));
+        ForEachNotePiece(geo, bar, start, SpanOf(start, duration, geo.barLength), [&](long left, long right) {
+            into.push_back({static_cast<int>(left), top, static_cast<int>(std::max(right - left, 1L)), h});
+        });
+    };
     if (RecordTrack) {
         for (const auto& n : NoteViewWindow->Recorded()) {
             const TNoteSpan s = SpanOf(n.start, n.duration, geo.barLength);
-            if (n.bar + s.barsExtended >= a && n.bar <= e && inRows(n.pitch)) DrawNote(dc, n.bar, n.start, n.duration, n.pitch);
+            if (n.bar + s.barsExtended >= a && n.bar <= e && inRows(n.pitch))
+                add(n.bar, n.start, n.duration, n.pitch, pieces_);
         }
+        dc.FillRects(pieces_, TBrush{kNoteBlue});
         return;
     }
     TBar* bar = BarAtColumn(a, firstVisible);
     if (!bar) return;
+    // A drag of the selection in progress shows the selected notes where they would go.
+    const TNoteViewWindow::TGroupDrag drag = NoteViewWindow ? NoteViewWindow->GroupDrag() : TNoteViewWindow::TGroupDrag{};
+    const long barLength = std::max<long>(1, geo.barLength);
+    const bool anySelected = !Selection.Empty();
+    auto addNote = [&](long column, const TNote* n) {
+        long start = static_cast<long>(n->GetStart()), duration = static_cast<long>(n->GetDuration());
+        int pitch = n->GetPitch();
+        if (!anySelected || !Selection.Contains(n)) {
+            if (inRows(pitch)) add(column, start, duration, pitch, pieces_);
+            return;
+        }
+        if (drag.active) {
+            if (drag.resize) {
+                duration = std::max(1L, duration + drag.ticks);
+            } else {
+                const long abs = std::max(0L, column * barLength + start + drag.ticks);
+                column = abs / barLength;
+                start = abs - column * barLength;
+                pitch = std::clamp(pitch + drag.semitones, 0, kLastRow);
+            }
+        }
+        if (inRows(pitch)) add(column, start, duration, pitch, selPieces_);
+    };
+    auto rowsOrSelected = [&](const TNote* n) { return inRows(n->GetPitch()) || (anySelected && drag.active); };
     for (TEventList* u = bar->GetUnfinished(); u; u = u->Next()) {
         const TEvent* ev = u->GetEvent();
         if (!ev || ev->GetType() != EventType::Note) continue;
         const auto* n = static_cast<const TNote*>(ev);
-        if (!inRows(n->GetPitch()) || !n->GetBar()) continue;
-        DrawNote(dc, a - static_cast<long>(n->GetBar()->GetGap(bar)), n);
+        if (!rowsOrSelected(n) || !n->GetBar()) continue;
+        addNote(a - static_cast<long>(n->GetBar()->GetGap(bar)), n);
     }
     for (long i = a; i <= e && bar; ++i, bar = bar->Next())
         for (TEvent* ev = bar->GetFirst(); ev; ev = ev->Next())
-            if (ev->GetType() == EventType::Note && inRows(static_cast<const TNote*>(ev)->GetPitch()))
-                DrawNote(dc, i, static_cast<const TNote*>(ev));
+            if (ev->GetType() == EventType::Note && rowsOrSelected(static_cast<const TNote*>(ev)))
+                addNote(i, static_cast<const TNote*>(ev));
+    dc.FillRects(pieces_, TBrush{kNoteBlue});
+    DrawSelected(dc, selPieces_);
+}
+
+void TNoteWindow::DrawSelected(TDC& dc, const std::vector<TRect>& pieces) const
+{
+    // A selected note is a thick black frame with a light inside: it stands out from the solid
+    // blue notes by lightness and shape, not by hue alone (in print and for colour-blind eyes).
+    if (pieces.empty()) return;
+    dc.FillRects(pieces, TBrush{kBlack});
+    insides_.clear();
+    for (const TRect& r : pieces)
+        if (r.w > 2 * kSelectFrame && r.h > 2 * kSelectFrame)
+            insides_.push_back({r.x + kSelectFrame, r.y + kSelectFrame, r.w - 2 * kSelectFrame, r.h - 2 * kSelectFrame});
+    dc.FillRects(insides_, TBrush{kSelectInside});
 }
 
 void TNoteWindow::Paint(TDC& dc, const TRect& rect)
@@ -152,6 +233,16 @@ void TNoteWindow::Paint(TDC& dc, const TRect& rect)
         std::snprintf(text, sizeof text, "LEN %ld VEL %d            ", nNoteLength, nNoteVel);
         dc.TextOut(x + 4, bottom - 10, Cut(text, 19));
     }
+    // Beyond the boxes of the strip: the snap value, and the selection or why a move stopped.
+    x += kNoteBoxW;
+    const int right = c.w - kButtonW;
+    if (right - x < 16) return;
+    dc.Rectangle(x, top, right, bottom);
+    const std::string snap = "SNAP " + (Snap.IsOff() ? std::string("OFF") : SnapLabel(Snap)) + "      ";
+    dc.TextOut(x + 4, bottom - 18, Cut(snap.c_str(), 10));
+    const size_t room = static_cast<size_t>(std::max(0, (right - x - 8) / 8));
+    std::string line = status_ + std::string(room, ' ');
+    dc.TextOut(x + 4, bottom - 10, line.substr(0, room));
 }
 
 void TNoteWindow::SetRefusal(const std::string& word)

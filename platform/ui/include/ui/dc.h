@@ -4,6 +4,7 @@
 // operation takes logical coordinates; device = logical + viewport origin. User-interface thread.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/export.h"
 #include "ui/gdi.h"
@@ -55,6 +56,9 @@ public:
     /// exclusive. In Invert mode every pixel of the rectangle is inverted once.
     void Rectangle(int left, int top, int right, int bottom);
     void FillRect(const TRect& r, const TBrush& brush);
+    /// Fills many rectangles with one brush at once (one drawing pass, one repaint of their
+    /// bounding rectangle): what a view with thousands of small shapes draws with.
+    void FillRects(const std::vector<TRect>& rects, const TBrush& brush);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);  ///< with the pen, the end point excluded
     void TextOut(int x, int y, const std::string& text);  ///< (x, y) is the text's top left

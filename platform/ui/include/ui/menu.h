@@ -11,6 +11,7 @@
 
 class QAction;
 class QWidget;
+class TWindow;
 
 class ZUI_API TMenu {
 public:
@@ -52,6 +53,10 @@ public:
     bool DeletePosition(int pos);
     /// Deletes a pop-up that was never inserted.
     void Destroy();
+    /// Shows this pop-up (never inserted elsewhere) at client point (x, y) of `owner` and
+    /// returns at once; the item chosen sends its command id to `owner` as WM_COMMAND. The
+    /// pop-up belongs to the owner's client widget from then on.
+    void TrackPopup(TWindow& owner, int x, int y);
 
     QWidget* Qt() const { return widget_; }
     /// The action of command id anywhere below this menu, or null.

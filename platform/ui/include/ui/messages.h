@@ -27,6 +27,8 @@ constexpr unsigned WM_LBUTTONUP = 0x202;
 constexpr unsigned WM_LBUTTONDBLCLK = 0x203;  ///< only for window classes with DoubleClicks
 constexpr unsigned WM_RBUTTONDOWN = 0x204;
 constexpr unsigned WM_RBUTTONUP = 0x205;
+constexpr unsigned WM_MOUSEWHEEL = 0x20A;  ///< wheel turned over the client: WParam = delta (signed 16 bits,
+                                           ///< 120 a notch, away from the user positive), X, Y, Keys
 constexpr unsigned WM_NOTIFY_CONTROL = 0x300;  ///< internal: a control notification (see TMessage)
 
 // System commands (WM_SYSCOMMAND WParam).
@@ -64,6 +66,7 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_DELETE = 0x7F;
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
 
@@ -77,7 +80,7 @@ struct TMessage {
     LPARAM LParam = 0;
     int X = 0;                   ///< pointer x in client pixels, or new client width (WM_SIZE)
     int Y = 0;                   ///< pointer y, or new client height
-    unsigned Keys = 0;           ///< MK_ flags held during a pointer message
+    unsigned Keys = 0;           ///< MK_ flags held during a pointer, wheel or key message
     int Id = 0;                  ///< command or control id
     int Code = 0;                ///< notification code
     TWindow* Control = nullptr;  ///< the control that notified, if any
