@@ -38,13 +38,14 @@ std::size_t QuantizeNotes(std::span<TNoteData> notes, const TQuantize& q, const 
     std::size_t changed = 0;
     for (TNoteData& n : notes) {
         const TNoteData was = n;
-        Ticks line = NearestGridLine(q.grid, bars, n.start);
-        // A line that would take the note past the track's end: the line before it.
-        if (!q.ends && std::int64_t(line) + n.duration > bounds.end && line > 0)
-            line = PrevGridLine(q.grid, bars, line);
-        if (q.ends && line >= bounds.end && line > 0)
-            line = PrevGridLine(q.grid, bars, line);
+        const Ticks line = NearestGridLine(q.grid, bars, n.start);
         Ticks start = static_cast<Ticks>(n.start + PercentOf(std::int64_t(line) - n.start, strength));
+        // A note that would end past the track's end (or, ends quantized, start at it) goes
+        // towards the line before instead.
+        const bool past = q.ends ? start >= bounds.end : std::int64_t(start) + n.duration > bounds.end;
+        if (past && line > 0)
+            start = static_cast<Ticks>(
+                n.start + PercentOf(std::int64_t(PrevGridLine(q.grid, bars, line)) - n.start, strength));
         Ticks end = static_cast<Ticks>(start + std::int64_t(n.duration));
         if (q.ends) {
             const Ticks endLine = NearestGridLine(q.grid, bars, was.End());

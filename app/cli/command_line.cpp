@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "cli/cli_edit.h"
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
 #include "songcore/version.h"
@@ -22,7 +25,8 @@ struct TMode {
 
 constexpr TMode kModes[] = {
     {"--listing", &CliListing, 1, "", "--listing FILE"},
-    {"--convert", &CliConvert, 2, "", "--convert IN OUT"},
+    {"--convert", &CliConvert, 2, "--tracks --quantize --transpose --velocity-scale ",
+     "--convert IN OUT [--tracks LIST] [--quantize GRID[,STRENGTH]] [--transpose N] [--velocity-scale PERCENT]"},
     {"--devices", &CliDevices, 0, "", "--devices"},
     {"--play", &CliPlay, 1, "--output ", "--play FILE [--output N]"},
     {"--record", &CliRecord, 1, "--input --output --monitor --song --seconds ",
@@ -42,6 +46,14 @@ void PrintUsage(std::FILE* to)
 bool TakesValue(const TMode& m, const std::string& option)
 {
     return std::strstr(m.options, (option + " ").c_str()) != nullptr;
+}
+
+// The mode that may be preceded by its options (the note edits of --convert).
+constexpr const char* kOptionsFirstMode = "--convert";
+
+bool IsEditOption(const std::string& option)
+{
+    return std::strstr(kCliEditOptions, (option + " ").c_str()) != nullptr;
 }
 
 } // namespace
@@ -65,7 +77,20 @@ bool IsCommandLineMode(int argc, char** argv) { return argc > 1 && std::strncmp(
 
 int RunCommandLineMode(int argc, char** argv)
 {
-    const std::string mode = LongName(argv[1]);
+    // The edit options of --convert may come before it: they are taken with their values and
+    // the mode is the first argument after them.
+    std::vector<std::pair<std::string, std::string>> leading;
+    int first = 1;
+    while (first + 1 < argc && IsEditOption(argv[first])) {
+        leading.emplace_back(argv[first], argv[first + 1]);
+        first += 2;
+    }
+    if (!leading.empty() && (first >= argc || std::strcmp(argv[first], kOptionsFirstMode) != 0)) {
+        std::fprintf(stderr, "zelmora: %s works only with --convert IN OUT (zelmora --help lists the modes)\n",
+                     leading[0].first.c_str());
+        return cli_exit::kUsage;
+    }
+    const std::string mode = LongName(argv[first]);
     if (mode == "--help" || mode == "--version") {
         if (argc > 2) {
             std::fprintf(stderr, "zelmora: %s takes no arguments\n", argv[1]);
@@ -81,12 +106,25 @@ int RunCommandLineMode(int argc, char** argv)
         if (mode != m.name)
             continue;
         TCliArgs args;
-        for (int i = 2; i < argc; ++i) {
+        // Each option at most once.
+        auto take = [&](const std::string& option, const std::string& value) {
+            if (!args.options.emplace(option, value).second) {
+                std::fprintf(stderr, "zelmora: %s: %s is given twice (usage: zelmora %s)\n", m.name, option.c_str(),
+                             m.usage);
+                return false;
+            }
+            return true;
+        };
+        for (const auto& [option, value] : leading)
+            if (!take(option, value))
+                return cli_exit::kUsage;
+        for (int i = first + 1; i < argc; ++i) {
             const std::string a = argv[i];
             if (a.rfind("--", 0) != 0) {
                 args.words.push_back(a);
             } else if (TakesValue(m, a) && i + 1 < argc) {
-                args.options[a] = argv[++i];
+                if (!take(a, argv[++i]))
+                    return cli_exit::kUsage;
             } else {
                 std::fprintf(stderr, "zelmora: %s: unknown option or missing value: %s (usage: zelmora %s)\n",
                              m.name, a.c_str(), m.usage);

@@ -1,6 +1,7 @@
 // Shows the note window's selection for screenshots under Xvfb: FILE opened, TRACK's piano roll
 // in Edit mode, a rubber band over its first two bars and pitches 56 .. 80 (saved as
-// OUT-select.png), zoomed in twice (OUT-zoomin.png), fitted to the track (OUT-zoomout.png),
+// OUT-select.png), zoomed in twice in time and pitch (OUT-zoomin.png), fitted to the track and
+// zoomed out in pitch (OUT-zoomout.png),
 // and the right-click menu open (OUT-menu.png). Usage: zelmora_notes_select_look FILE TRACK OUT
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -70,8 +71,11 @@ int main(int argc, char** argv)
         Save(out + "-select.png");
         nw->SendMessage(WM_COMMAND, CM_NOTE_ZOOMIN);
         nw->SendMessage(WM_COMMAND, CM_NOTE_ZOOMIN);
+        nw->SendMessage(WM_COMMAND, CM_NOTE_ZOOMIN_V);
+        nw->SendMessage(WM_COMMAND, CM_NOTE_ZOOMIN_V);
         Save(out + "-zoomin.png");
         nw->SendMessage(WM_COMMAND, CM_NOTE_FIT);
+        for (int i = 0; i < 4; ++i) nw->SendMessage(WM_COMMAND, CM_NOTE_ZOOMOUT_V);
         Save(out + "-zoomout.png");
         nw->SendMessage(WM_COMMAND, CM_NOTE_ZOOMIN);
         QTest::mouseClick(s, Qt::RightButton, {}, QPoint(120, 200));

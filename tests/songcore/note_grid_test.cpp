@@ -205,4 +205,15 @@ TEST(Quantize, KeepsNotesInsideTheTrack)
     EXPECT_EQ(notes[1], (TNoteData{672, 60, 62, 90})); // its nearest line
     EXPECT_EQ(notes[2], (TNoteData{0, 768, 40, 90}));  // already on a line, fills the track
     for (const TNoteData& n : notes) EXPECT_LE(n.End(), bounds.end);
+    // At half strength the result decides: a note that fits halfway to the end goes there.
+    const TQuantize half{Grid("1/4", 96), 50, false};
+    std::vector<TNoteData> halfway{{740, 8, 60, 90}, {740, 20, 61, 90}};
+    QuantizeNotes(halfway, half, TBarRuler(384), bounds);
+    EXPECT_EQ(halfway[0], (TNoteData{754, 8, 60, 90}));  // ends at 762
+    EXPECT_EQ(halfway[1], (TNoteData{706, 20, 61, 90})); // 754 would end at 774: halfway to 672
+    // Ends quantized: a start that would reach the end goes towards the line before.
+    const TQuantize ends{Grid("1/4", 96), 100, true};
+    std::vector<TNoteData> last{{760, 8, 60, 90}};
+    QuantizeNotes(last, ends, TBarRuler(384), bounds);
+    EXPECT_EQ(last[0], (TNoteData{672, 96, 60, 90}));
 }

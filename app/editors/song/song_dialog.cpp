@@ -8,7 +8,6 @@
 #include "frame/seq_messages.h"
 #include "frame/seq.h"
 #include "newres.h"
-#include "songcore/song_image.h"
 #include "songcore/songcore.h"
 
 using namespace songdlg;
@@ -168,8 +167,8 @@ void TSongDialog::SetTempo(TSong& s, int v)
 
 void TSongDialog::SetTempoBpm(TSong& s, double bpm)
 {
-    const TSongSettings before = TakeSongSettings(s);
-    if (!s.SetTempoBpm(bpm) || s.GetTempoMicros() == before.tempoMicros) return;
+    const std::int32_t before = s.GetTempoMicros();
+    if (!s.SetTempoBpm(bpm) || s.GetTempoMicros() == before) return;
     s.SetFileModify();
 }
 

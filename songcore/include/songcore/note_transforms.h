@@ -19,9 +19,9 @@ struct SONGCORE_API TQuantize {
     bool ends = false;
 };
 
-/// Quantizes notes. A note that its line would take past the end of the track takes the line
-/// before; if it still does not fit it is held so that it ends at the end. Returns the number
-/// of notes changed.
+/// Quantizes notes. A note that would so end past the end of the track (with ends quantized:
+/// start at it) goes towards the line before instead; if it still does not fit it is held so
+/// that it ends at the end. Returns the number of notes changed.
 SONGCORE_API std::size_t QuantizeNotes(std::span<TNoteData> notes, const TQuantize& q, const TBarRuler& bars,
                                        const TNoteBounds& bounds);
 
