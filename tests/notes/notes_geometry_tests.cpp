@@ -17,6 +17,26 @@ TEST(NoteGeometry, ColumnsAndTicksPerPixel)
     }
 }
 
+// A bar column is as wide as the bar's ticks, whatever the denominator: the last content pixel
+// of a bar maps to a tick inside that bar, and the beats are the denominator's notes.
+TEST(NoteGeometry, BarsOfEveryMeterAreAsWideAsTheirTicks)
+{
+    struct Case { int up; int division; std::int32_t barLength; int barWidth; int beatWidth; };
+    for (const Case c : {Case{6, 96, 288, 146, 24},    // 6/8: three quarters, eighth beats
+                         Case{2, 96, 384, 194, 96},    // 2/2: four quarters, half beats
+                         Case{7, 96, 168, 86, 12},     // 7/16: a quarter and three quarters
+                         Case{12, 480, 2880, 290, 24}, // 12/8
+                         Case{4, 96, 384, 194, 48}}) { // 4/4 as before
+        const TRollGeometry g(c.up, c.division, c.barLength);
+        EXPECT_EQ(g.barWidth, c.barWidth) << c.up << " " << c.barLength;
+        EXPECT_EQ(g.BeatWidth(), c.beatWidth) << c.up << " " << c.barLength;
+        EXPECT_EQ(g.BeatWidth() * c.up, g.BarContent());
+        EXPECT_LT(g.Pixel2Tick(g.barWidth - kFrame - 1, 2), c.barLength);
+        EXPECT_GE(g.Pixel2Tick(g.barWidth - kFrame - 1, 2), c.barLength - 2 * g.fDiv);
+        EXPECT_EQ(g.Tick2Pixel(1, 0), g.barWidth);
+    }
+}
+
 TEST(NoteGeometry, PixelToTick)
 {
     const TRollGeometry g(4, 192, 768);
@@ -132,7 +152,7 @@ TEST(NoteGeometry, ZoomStepsAndTheZoomedRoll)
     EXPECT_FLOAT_EQ(g.fDiv, 2.0f);
     EXPECT_EQ(g.Tick2Pixel(1, 400), 386 + 200);
     // Ten 4/4 bars fit 1940 pixels at the default scale (194 each), not at the next step.
-    EXPECT_EQ(FitZoom(10, 1940, 4), 3);
-    EXPECT_EQ(FitZoom(10, 1939, 4), 2);
-    EXPECT_EQ(FitZoom(5000, 1000, 4), 1);  // nothing fits: the smallest step
+    EXPECT_EQ(FitZoom(10, 1940, 64), 3);
+    EXPECT_EQ(FitZoom(10, 1939, 64), 2);
+    EXPECT_EQ(FitZoom(5000, 1000, 64), 1);  // nothing fits: the smallest step
 }

@@ -7,7 +7,11 @@ namespace notegrid {
 
 TRollGeometry::TRollGeometry(int meter, std::int32_t div, std::int32_t barLen, int unit, int row)
     : meterUp(meter), division(div), barLength(barLen),
-      barWidth((meter * kSmallest) / 4 * unit + kFrame),
+      // A bar is as wide as its ticks: 6/8 three quarters, 2/2 two, 7/16 one and three quarters.
+      barUnits(div > 0 && barLen > 0 ? std::max(1, static_cast<int>((std::int64_t(barLen) * kBeatUnits + div / 2) / div))
+                                     : std::max(1, meter) * kBeatUnits),
+      beatUnits(std::max(1, barUnits / std::max(1, meter))),
+      barWidth(barUnits * unit + kFrame),
       fDiv(static_cast<float>(div * 4.0 / kSmallest / unit)), unitWidth(unit), rowHeight(row)
 {
 }
@@ -122,11 +126,11 @@ int RowStep(int height, int direction)
     return kRowSteps[i];
 }
 
-int FitZoom(long bars, int width, int meter)
+int FitZoom(long bars, int width, int barUnits)
 {
     int best = kZoomSteps[0];
     for (int u : kZoomSteps)
-        if (bars * ((meter * kSmallest) / 4 * u + kFrame) <= width) best = u;
+        if (bars * (barUnits * u + kFrame) <= width) best = u;
     return best;
 }
 

@@ -30,6 +30,8 @@ struct TRollGeometry {
     int meterUp = 4;           ///< beats per bar
     std::int32_t division = 192;  ///< ticks per beat
     std::int32_t barLength = 768; ///< ticks per bar (the song's)
+    int barUnits = 64;         ///< 1/64 notes in a bar: 4/4 64, 6/8 48, 7/16 28
+    int beatUnits = 16;        ///< 1/64 notes in a beat (the meter's denominator note)
     int barWidth = 194;        ///< one bar column with its bar line
     float fDiv = 4.0f;         ///< ticks per pixel
     int unitWidth = kUnitWidth;  ///< pixels per 1/64 note: the horizontal zoom
@@ -45,7 +47,7 @@ struct TRollGeometry {
     long NoteBottom(long r) const { return (r + 1) * rowHeight; }
     /// The largest first visible row of a view `height` pixels high (see RowRange).
     long RowRange(int height) const;
-    int BeatWidth() const { return kBeatUnits * unitWidth; }
+    int BeatWidth() const { return beatUnits * unitWidth; }
     int DotStep() const { return kDotFreq * unitWidth; }
 
     /// Pixels of a bar's content (its ticks), without the bar line.
@@ -124,7 +126,8 @@ int ZoomStep(int unit, int direction);
 /// The vertical zoom steps (pixels per pitch row; 11 is the default) and the next one.
 constexpr int kRowSteps[] = {5, 7, 9, 11, 14, 18, 22};
 int RowStep(int height, int direction);
-/// The largest zoom step at which `bars` bars fit in `width` pixels (the smallest step if none).
-int FitZoom(long bars, int width, int meter);
+/// The largest zoom step at which `bars` bars of barUnits 1/64 notes each fit in `width` pixels
+/// (the smallest step if none).
+int FitZoom(long bars, int width, int barUnits);
 
 }  // namespace notegrid

@@ -46,11 +46,11 @@ void TNoteWindow::PrepareBG()
             dc.FillRect({x, y, kDotSize, kDotSize}, green);
             // Zoomed far out the sixteenth dots would run together: the beats alone then.
             if (geo.DotStep() > 2 * kDotSize)
-                for (int d = 1; d < kBeatUnits / kDotFreq; ++d)
+                for (int d = 1; d < geo.beatUnits / kDotFreq; ++d)
                     dc.FillRect({x + d * geo.DotStep(), y, kDotSize, kDotSize}, black);
         }
     }
-    dc.FillRect({geo.BeatWidth() * geo.meterUp, 0, kFrame, h}, black);
+    dc.FillRect({geo.barWidth - kFrame, 0, kFrame, h}, black);
 }
 
 void TNoteWindow::DrawBG(TDC& dc, const TRect& r, long xRange) const

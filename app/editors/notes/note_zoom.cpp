@@ -63,7 +63,7 @@ void TNoteWindow::CmdZoom(TMessage& m)
 void TNoteWindow::CmdFit()
 {
     if (!NoteViewWindow) return;
-    SetZoom(FitZoom(std::max(1L, TrackBars()), NoteViewWindow->GetClientRect().w, geo.meterUp), geo.rowHeight);
+    SetZoom(FitZoom(std::max(1L, TrackBars()), NoteViewWindow->GetClientRect().w, geo.barUnits), geo.rowHeight);
     NoteViewWindow->Scroller()->ScrollTo(0, NoteViewWindow->Scroller()->YPos);
 }
 
