@@ -186,7 +186,8 @@ bool TMidiFileIO::ShowKeptMeta(TReadState& s, int type)
     TSong* song = Song();
     char text[TSong::kCopyWriteSize];
     const std::size_t n = std::min(s.Bytes.size(), sizeof text - 1);
-    std::memcpy(text, s.Bytes.data(), n);
+    if (n > 0)
+        std::memcpy(text, s.Bytes.data(), n);
     text[n] = '\0';
     TListLine line;
     switch (type) {

@@ -117,7 +117,7 @@ private slots:
         for (int i = 0; i < 8; ++i) {
             char on[16], off[16];
             std::snprintf(on, sizeof on, "90 %02X 64", 60 + i);
-            std::snprintf(off, sizeof off, "90 %02X 00", 60 + i);
+            std::snprintf(off, sizeof off, "80 %02X 00", 60 + i); // the file's note-off
             want.push_back(on);
             want.push_back(off);
         }

@@ -107,9 +107,10 @@ TEST(CommandLine, PlayThroughCapture)
     const std::vector<Captured> m = ReadCapture(capture);
     std::vector<std::vector<int>> notes;
     for (const Captured& c : m)
-        if ((c.bytes[0] & 0xF0) == 0x90)
+        if ((c.bytes[0] & 0xE0) == 0x80)
             notes.push_back(c.bytes);
-    EXPECT_EQ(notes, (std::vector<std::vector<int>>{{0x92, 60, 100}, {0x92, 60, 0}, {0x92, 64, 90}, {0x92, 64, 0}}));
+    // The file's note-offs, with their release velocity.
+    EXPECT_EQ(notes, (std::vector<std::vector<int>>{{0x92, 60, 100}, {0x82, 60, 64}, {0x92, 64, 90}, {0x82, 64, 64}}));
     EXPECT_EQ(CheckNotesEnd(m), 2);
     EXPECT_EQ(m.front().bytes, (std::vector<int>{0xC2, 40}));
     // The second note starts two beats (1 s) after the first.
@@ -191,6 +192,8 @@ TEST(CommandLine, RecordFromReplay)
     ASSERT_EQ(take.code, 0);
     ASSERT_EQ(take.song->GetTracksNum(), 2); // the new song's empty track, then the take
     std::vector<std::string> events = Events(*take.song->GetTrack(1));
+    if (!events.empty() && events[0] == "K 0 ff03 0")
+        events.erase(events.begin()); // the (empty) name the writer gives the take
     ASSERT_EQ(events.size(), 3u) << ::testing::PrintToString(events);
     // "N start+duration pitch velocity", within a few ticks of the replayed times.
     int start = 0, duration = 0, pitch = 0, velocity = 0;
@@ -220,8 +223,13 @@ TEST(CommandLine, RecordWithASongPlayingAlong)
     ASSERT_EQ(take.code, 0);
     ASSERT_EQ(take.song->GetTracksNum(), 3);
     const ReadResult original = ReadSmf(ReadBytesOf(song));
-    EXPECT_EQ(Events(*take.song->GetTrack(1)), Events(*original.song->GetTrack(1)));
-    const std::vector<std::string> recorded = Events(*take.song->GetTrack(2));
+    std::vector<std::string> played = Events(*take.song->GetTrack(1));
+    if (!played.empty() && played[0] == "K 0 ff03 0")
+        played.erase(played.begin()); // the (empty) name the writer gives a track without one
+    EXPECT_EQ(played, Events(*original.song->GetTrack(1)));
+    std::vector<std::string> recorded = Events(*take.song->GetTrack(2));
+    if (!recorded.empty() && recorded[0] == "K 0 ff03 0")
+        recorded.erase(recorded.begin()); // the (empty) name the writer gives the take
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_NE(recorded[0].find(" 48 80"), std::string::npos) << recorded[0];
     EXPECT_EQ(CheckNotesEnd(ReadCapture(capture)), 1); // the song's note was played

@@ -196,7 +196,9 @@ TEST(UserFiles, RecordKeepsATakeWhoseSaveFails)
     const ReadResult take = ReadSmf(ReadBytesOf(saved[0]));
     ASSERT_EQ(take.code, 0);
     ASSERT_EQ(take.song->GetTracksNum(), 2);
-    const std::vector<std::string> events = Events(*take.song->GetTrack(1));
+    std::vector<std::string> events = Events(*take.song->GetTrack(1));
+    if (!events.empty() && events[0] == "K 0 ff03 0")
+        events.erase(events.begin()); // the (empty) name the writer gives the take
     ASSERT_EQ(events.size(), 1u);
     EXPECT_NE(events[0].find(" 60 100"), std::string::npos) << events[0];
     std::filesystem::remove_all(dir);
@@ -215,7 +217,9 @@ TEST(UserFiles, RecordStopsAtTheSecondsGiven)
     const ReadResult take = ReadSmf(ReadBytesOf(out));
     ASSERT_EQ(take.code, 0);
     ASSERT_EQ(take.song->GetTracksNum(), 2);
-    const std::vector<std::string> events = Events(*take.song->GetTrack(1));
+    std::vector<std::string> events = Events(*take.song->GetTrack(1));
+    if (!events.empty() && events[0] == "K 0 ff03 0")
+        events.erase(events.begin()); // the (empty) name the writer gives the take
     ASSERT_EQ(events.size(), 1u) << ::testing::PrintToString(events);
     EXPECT_NE(events[0].find(" 60 100"), std::string::npos) << events[0];
     std::filesystem::remove_all(dir);

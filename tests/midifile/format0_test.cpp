@@ -75,6 +75,25 @@ int Shell(const std::string& command)
 
 } // namespace
 
+TEST(Format0, AChannelPrefixGivesTheEventsAfterItToItsChannel)
+{
+    // A prefix for channel 2 (FF 20 01) and the name and marker after it, then a note on
+    // channel 2, then a marker and a system-exclusive message that belong to the song again.
+    const std::string body = Meta(0, 0x03, "Song") + Meta(0, 0x20, B({0x01})) + Meta(0, 0x03, "Two") +
+                             Meta(5, 0x06, "in two") + Note(0, 1, 60, 100, 10) + Meta(0, 0x06, "song") +
+                             B({0x00, 0xF0, 0x01, 0xF7}) + Note(0, 0, 62, 90, 5) + Eot();
+    int channels = -1;
+    const ReadResult r = ReadSplit(Header(0, 1, 96) + Chunk("MTrk", body), &channels);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(channels, 2);
+    ASSERT_EQ(r.song->GetTracksNum(), 3);
+    EXPECT_EQ(Events(*r.song->GetTrack(0)), (Strings{"K 0 ff03 4", "K 15 ff06 4", "K 15 f0 1"}));
+    EXPECT_EQ(Events(*r.song->GetTrack(1)), (Strings{"N 15+5 62 90"}));
+    EXPECT_EQ(Events(*r.song->GetTrack(2)), (Strings{"K 0 ff20 1", "K 0 ff03 3", "K 5 ff06 6", "N 5+10 60 100"}));
+    EXPECT_STREQ(r.song->GetTrack(2)->GetName(), "Two");
+    EXPECT_EQ(ModelProblems(*r.song), "");
+}
+
 TEST(Format0, EveryEventLandsOnTheTrackOfItsChannel)
 {
     int channels = -1;

@@ -10,6 +10,7 @@
 
 #include "core/listbox.h"
 #include "invariants.h"
+#include "songcore/edit_history.h"
 #include "songcore/song_image.h"
 
 namespace {
@@ -185,4 +186,22 @@ TEST_F(KeptEventTest, ChangingTheTracksChannelMovesEveryMessage)
     ASSERT_TRUE(t->SetChannel(3));
     EXPECT_EQ(n->GetChannel(), 0);
     EXPECT_EQ(c->GetChannel(), 0);
+}
+
+TEST_F(KeptEventTest, UndoingAChannelChangeGivesTheMessagesTheirOwnChannelsBack)
+{
+    TTrack* t = song.AppNewTrack();
+    ASSERT_TRUE(t->SetChannel(2));
+    TNote* n = t->AppNewNote(0, 60, 100, 5);
+    t->InsertNoteOff(10, n);
+    TEditHistory history;
+    history.Begin(song);
+    history.TouchTrack(0, false); // as the track window does for a property
+    ASSERT_TRUE(t->SetChannel(3));
+    ASSERT_TRUE(history.End());
+    EXPECT_EQ(static_cast<const TNote*>(t->GetFirst()->GetFirst())->GetChannel(), 0);
+    TEditListener listener;
+    ASSERT_TRUE(history.Undo(song, listener));
+    EXPECT_EQ(t->GetChannel(), 2);
+    EXPECT_EQ(static_cast<const TNote*>(t->GetFirst()->GetFirst())->GetChannel(), 5);
 }

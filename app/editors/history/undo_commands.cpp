@@ -53,6 +53,9 @@ public:
         // The program cells show their channel's program.
         TWindow* tracks = main_.TrackWindow.Get();
         if (!tracks) return;
+        // The song's title is the first track's name.
+        if (from.name != to.name && song_.GetTracksNum() > 0)
+            tracks->PostMessage(PM_CHANGETRACK, CHANGETRACK_CHANGED, 0);
         for (int i = 0; i < song_.GetTracksNum(); ++i) {
             const int ch = song_.GetTrack(i)->GetChannel();
             if (ch >= 1 && ch <= 16 && from.programs[ch - 1] != to.programs[ch - 1])
