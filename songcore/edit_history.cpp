@@ -66,31 +66,14 @@ void TEditHistory::Begin(TSong& song)
     open_ = std::make_unique<Step>();
 }
 
-namespace {
-// Whether a channel message of the track has a channel of its own: a change of the track's
-// channel clears those, so the step must keep the track's events to undo it.
-bool HasOwnChannels(const TTrack& t)
-{
-    auto own = [](const TEvent* e) {
-        if (e->GetType() == EventType::Note) return static_cast<const TNote*>(e)->GetChannel() != 0;
-        if (e->GetType() == EventType::Ctrl) return static_cast<const TCtrl*>(e)->GetChannel() != 0;
-        return false;
-    };
-    for (const TEventList* n = t.GetCtrl(); n; n = n->Next())
-        if (own(n->GetEvent())) return true;
-    for (const TBar* b = t.GetFirst(); b; b = b->Next())
-        for (const TEvent* e = b->GetFirst(); e; e = e->Next())
-            if (own(e)) return true;
-    return false;
-}
-} // namespace
-
 void TEditHistory::TouchTrack(int i, bool content)
 {
     if (!open_) return;
     const TTrack* t = song_->GetTrack(i);
     if (!t) return;
-    if (!content && HasOwnChannels(*t)) content = true;
+    // A change of the track's channel clears its messages' own channels: the step keeps the
+    // track's events to undo it.
+    if (!content && t->HasOwnChannels()) content = true;
     for (Step::Touched& x : open_->touched) {
         if (x.track != t) continue;
         if (content && !x.before.hasContent) {

@@ -71,8 +71,11 @@ bool TTrack::SetChannel(int channel)
 {
     if (channel < 1 || channel > 16)
         return false;
-    if (channel != nChannel)
+    if (channel != nChannel) {
+        if (spSong && spSong->IsPlaying() && HasOwnChannels())
+            return false;
         ClearOwnChannels();
+    }
     nChannel = channel;
     return true;
 }

@@ -39,6 +39,23 @@ TRawEvent* TTrack::FindKeptMeta(int type) const
     return nullptr;
 }
 
+bool TTrack::HasOwnChannels() const
+{
+    auto own = [](const TEvent* e) {
+        if (e->GetType() == EventType::Note) return static_cast<const TNote*>(e)->nChannel != 0;
+        if (e->GetType() == EventType::Ctrl) return static_cast<const TCtrl*>(e)->nChannel != 0;
+        return false;
+    };
+    for (const TEventList* node = elpCtrl; node; node = node->Next())
+        if (own(node->GetEvent()))
+            return true;
+    for (const TBar* bar = bpFirst; bar; bar = bar->Next())
+        for (const TEvent* e = bar->GetFirst(); e; e = e->Next())
+            if (own(e))
+                return true;
+    return false;
+}
+
 void TTrack::ClearOwnChannels()
 {
     for (TEventList* node = elpCtrl; node; node = node->Next())

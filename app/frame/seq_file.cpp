@@ -91,6 +91,7 @@ int TSeqWindow::DeleteSong()
     // with it, so that no Paste puts them into another song.
     delete tpMemory;
     tpMemory = nullptr;
+    ForgetZoom(spSong);
     delete spSong;
     spSong = nullptr;
     // The steps belong to the song that went (New, Open and Close come through here).

@@ -74,6 +74,27 @@ TEST_F(KeptPlay, NotesOnTheirOwnChannelsWithTheirReleaseVelocities)
     EXPECT_EQ(Sent(), (Strings{"0: 94 3C 64", "10: 84 3C 21", "10: 91 3E 5A", "20: 91 3E 00", "25: B8 07 50"}));
 }
 
+// The timer step reads the messages' own channels while the song plays: a track with such
+// messages keeps its channel until the song stops; a track without them changes at once.
+TEST_F(KeptPlay, AChannelChangeWhilePlayingLeavesOwnChannelsAlone)
+{
+    TTrack* mixed = Appended(2);
+    TNote* own = mixed->AppNewNote(0, 60, 100, 5);
+    mixed->InsertNoteOff(1000, own, 33);
+    TTrack* plain = Appended(3);
+    plain->InsertNoteOff(1000, plain->AppNewNote(0, 62, 90));
+    ASSERT_EQ(Start(), 1);
+    EXPECT_FALSE(mixed->SetChannel(7));
+    EXPECT_EQ(mixed->GetChannel(), 2);
+    EXPECT_EQ(own->GetChannel(), 5);
+    EXPECT_TRUE(plain->SetChannel(7));
+    EXPECT_EQ(plain->GetChannel(), 7);
+    RunMs(10'000);
+    ASSERT_FALSE(song.IsPlaying());
+    EXPECT_TRUE(mixed->SetChannel(7));
+    EXPECT_EQ(own->GetChannel(), 0);
+}
+
 TEST_F(KeptPlay, OverlappingNotesOfOnePitchAreNotCutShort)
 {
     // More notes of one pitch sound at once than the table's least capacity holds: each is

@@ -3,6 +3,7 @@
 // across a bar line; nudges held at the limits; cut and paste into another track and another
 // song; the snap from the menu; zoom with keys and wheel. Each change is undone and redone with
 // Ctrl+Z and Ctrl+Y to the exact song.
+#include "editors/notes/note_open.h"
 #include "notes_select_support.h"
 
 using namespace selecttest;
@@ -258,6 +259,10 @@ private slots:
         QTest::keyClick(other->NoteViewWindow->Widget(), Qt::Key_0, Qt::ControlModifier);
         Settle();
         QCOMPARE(other->ZoomX(), 1);
+        // The song about to go forgets it: a later song made at its address starts afresh.
+        ForgetZoom(f.s);
+        QCOMPARE(RememberedZoom(f.s).unitWidth, notegrid::kUnitWidth);
+        QCOMPARE(RememberedZoom(f.s).rowHeight, notegrid::kPitchWide);
     }
 
 };

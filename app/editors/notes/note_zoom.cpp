@@ -4,6 +4,7 @@
 #include <map>
 
 #include "editors/notes/note_menu.h"
+#include "editors/notes/note_open.h"
 #include "editors/notes/note_rulers.h"
 #include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
@@ -20,6 +21,8 @@ std::map<const TSong*, TZoom>& Remembered()
     return zoom;
 }
 }  // namespace
+
+void ForgetZoom(const TSong* song) { Remembered().erase(song); }
 
 TZoom RememberedZoom(const TSong* song)
 {

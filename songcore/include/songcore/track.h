@@ -45,8 +45,12 @@ public:
     void SetTranspose(int semitones) { nTranspose = semitones; }
     int GetTranspose() const { return nTranspose; }
     /// Sets the channel (1 .. 16); other values are refused and return false. A new channel
-    /// moves every channel message of the track to it (own channels are cleared).
+    /// moves every channel message of the track to it (own channels are cleared). While the
+    /// song plays, a track with messages on channels of their own keeps its channel (false):
+    /// the timer step reads those messages.
     bool SetChannel(int channel);
+    /// Whether a channel message of the track has a channel of its own. Walks the track.
+    bool HasOwnChannels() const;
     int GetChannel() const { return nChannel; }
     void SetVolume(int volume) { nVolume = volume; }
     /// The volume playback uses: 0 when muted or when another track is solo.
