@@ -135,6 +135,7 @@ bool TSong::SetTempoMicros(std::int32_t micros)
         return false;
     fTickTime = TempoTickTime(micros, nDivision);
     nTempoMicros = micros;
+    TempoEvent = true;
     return true;
 }
 

@@ -144,6 +144,7 @@ TSongSettings TakeSongSettings(const TSong& s)
     settings.tempoMicros = s.GetTempoMicros();
     settings.meter = s.GetMeter();
     settings.meterEvent = s.HasMeterEvent();
+    settings.tempoEvent = s.HasTempoEvent();
     settings.volume = s.GetVolume();
     settings.transpose = s.GetTranspose();
     for (int ch = 1; ch <= 16; ++ch) settings.programs[ch - 1] = s.GetChannelProgram(ch);
@@ -161,6 +162,7 @@ void PutSongSettings(TSong& s, const TSongSettings& settings)
     }
     if (MeterUsable(settings.meter) && !(settings.meter == s.GetMeter())) s.SetMeter(settings.meter);
     s.SetMeterEvent(settings.meterEvent);
+    s.SetTempoEvent(settings.tempoEvent);
     s.SetVolume(settings.volume);
     s.SetTranspose(settings.transpose);
     for (int ch = 1; ch <= 16; ++ch) s.SetChannelProgram(ch, settings.programs[ch - 1]);

@@ -103,6 +103,8 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     song->SetMeter(dry.HasStartMeter ? dry.StartMeter : TMeter{});
     song->SetMeterEvent(dry.HasStartMeter); // nothing the file did not have is written back
 
+    // A tempo event at tick 0 sets it again; without one none is written back.
+    song->SetTempoEvent(false);
     s.Budget = BudgetFloor + InSize;
     s.BarLength = song->BarLength();
     s.TickLimit = std::int64_t(kNeverTicks / s.BarLength) * s.BarLength;

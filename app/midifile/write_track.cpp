@@ -73,14 +73,15 @@ void TMidiFileIO::WriteTrackData(int n, std::FILE* out)
             noticeKept = song->GetTrack(i)->FindKeptMeta(0x02) != nullptr;
         if (*notice && !noticeKept)
             WriteTextEvent(0, 0x02, notice, static_cast<long>(std::strlen(notice)));
-        // The meter (when the song has one at tick 0) and the tempo at tick 0 as the song keeps
+        // The meter and the tempo at tick 0 (each when the song has one) as the song keeps
         // them (a tempo slower than a file can hold is written as the slowest it can).
         const TMeter meter = song->GetMeter();
         if (song->HasMeterEvent())
             WriteTimeSig(static_cast<unsigned>(meter.nNumerator),
                          static_cast<unsigned>(MeterDenominatorPower(meter.nDenominator)),
                          static_cast<unsigned>(meter.nClocks), static_cast<unsigned>(meter.n32nds));
-        WriteTempo(static_cast<std::uint32_t>(std::clamp<std::int32_t>(song->GetTempoMicros(), 1, kMaxTempoMicros)));
+        if (song->HasTempoEvent())
+            WriteTempo(static_cast<std::uint32_t>(std::clamp<std::int32_t>(song->GetTempoMicros(), 1, kMaxTempoMicros)));
         const char* name = song->GetName();
         if (*name && !(kept & kKeptName))
             WriteTextEvent(0, 0x03, name, static_cast<long>(std::strlen(name)));

@@ -192,7 +192,8 @@ TEST_F(Jack, PlayedSongArrivesAtAJackPortCompleteAndInOrder)
     ASSERT_EQ(rdtest::Run({kProgram, "--play", song, "--output", std::to_string(captureOut)}, captureEnv, "", 120), 0);
     const Strings sent = CaptureMessages(rdtest::ReadFile(capture));
     std::remove(capture.c_str());
-    ASSERT_GE(sent.size(), 2u + 32 + 16 + 2) << "programs, 16 notes on and off, 8 drums, controller, bend";
+    // The song sets no program: none is sent.
+    ASSERT_GE(sent.size(), 32u + 16 + 2) << "16 notes on and off, 8 drums, controller, bend";
 
     // The same to jack_midi_dump's port on our server.
     const std::string dump = rdtest::TempPath("dump.txt");

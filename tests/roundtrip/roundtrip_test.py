@@ -31,8 +31,10 @@ What "comes back" means:
 - Nothing added: every event of OUT must match one of FILE, except end of track and one track
   name in a track of FILE that had none.
 - Order within one tick of one track: the events of that tick (from one track of FILE) that are
-  not note-offs come back in their order (tempo and time-signature events in their order among
-  themselves, anywhere among the others of their tick); note-offs may come in any order among
+  not note-offs come back in their order (tempo events in their order among themselves, and
+  time-signature events among themselves, anywhere among the others of their tick: the two form
+  separate maps of the song, and a tempo and a meter at one tick do not depend on each other's
+  order); note-offs may come in any order among
   the other events of their tick, except that the note-ons and note-offs of one channel and
   pitch keep their order (so a note ended and started again at one tick stays so, and where
   notes of one pitch overlap, the note-offs keep their first-in first-out order and release
@@ -331,7 +333,8 @@ def compare(in_path, out_path):
     for (track, time, _), group in sorted(groups.items(), key=lambda g: g[0]):
         group.sort(key=lambda p: p[0].pos)
         chains = [[p for p in group if not p[0].is_note_end() and not p[0].is_map()],
-                  [p for p in group if p[0].is_map()]]
+                  [p for p in group if p[0].key[:2] == ("meta", TEMPO)],
+                  [p for p in group if p[0].key[:2] == ("meta", METER)]]
         notes = defaultdict(list)
         for p in group:
             if p[0].note():

@@ -60,6 +60,11 @@ public:
     /// song and once a meter is set; a file read without one at tick 0 is in 4/4 without it.
     bool HasMeterEvent() const { return MeterEvent; }
     void SetMeterEvent(bool on) { MeterEvent = on; }
+    /// Whether a tempo event at tick 0 belongs to the song (and is saved): true for a new song
+    /// and once a tempo is set; a file read without one plays at 120 beats per minute, as the
+    /// file format says, and is saved without one. Program thread.
+    bool HasTempoEvent() const { return TempoEvent; }
+    void SetTempoEvent(bool on) { TempoEvent = on; }
     /// Sets numerator / denominator; a meter that differs from the song's gets DefaultMeter's
     /// clocks and 32nds, the same meter keeps its own. Refused unless usable.
     bool SetMeter(int numerator, int denominator);
@@ -294,6 +299,7 @@ private:
     int nMeterClocks;
     int nMeter32nds;
     bool MeterEvent = true;
+    bool TempoEvent = true; // the program's: never read by the timer step
     Ticks nBarLength;
     std::int32_t nTempoMicros;
     std::atomic<double> fTickTime; // read by the timer step (tempo changes re-anchor)

@@ -73,6 +73,7 @@ struct SONGCORE_API TSongSettings {
     std::int32_t tempoMicros = 0; ///< the tempo itself: microseconds per quarter note
     TMeter meter;                 ///< the meter at tick 0 (putting it back leaves the bars alone)
     bool meterEvent = true;       ///< the song has a time signature at tick 0
+    bool tempoEvent = true;       ///< the song has a tempo event at tick 0
     int volume = 0;
     int transpose = 0;
     int programs[16] = {};
