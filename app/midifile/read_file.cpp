@@ -83,7 +83,8 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     int chunks = GetInt(InFile);
     if (chunks > TSong::kMaxTracks)
         chunks = TSong::kMaxTracks;
-    ApplyDivision(GetInt(InFile), ListBox);
+    const int division = GetInt(InFile);
+    ApplyDivision(division, ListBox);
 
     // First pass: the meter in force at tick 0 (of several there, the last read), so that the
     // tracks are built on its bar length and never re-barred. A time signature starts with the
@@ -103,8 +104,11 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     song->SetMeter(dry.HasStartMeter ? dry.StartMeter : TMeter{});
     song->SetMeterEvent(dry.HasStartMeter); // nothing the file did not have is written back
 
-    // A tempo event at tick 0 sets it again; without one none is written back.
-    song->SetTempoEvent(false);
+    // A tempo event at tick 0 sets it again; without one none is written back. A file in SMPTE
+    // time keeps the tempo its division was given (60 beats per minute): the ticks are seconds'
+    // parts only at that tempo.
+    if (division > 0)
+        song->SetTempoEvent(false);
     s.Budget = BudgetFloor + InSize;
     s.BarLength = song->BarLength();
     s.TickLimit = std::int64_t(kNeverTicks / s.BarLength) * s.BarLength;
