@@ -22,9 +22,16 @@ TBar::~TBar()
     DeleteBar();
 }
 
-Ticks TBar::BarLength() const
+Ticks TBar::BarsReached(std::int64_t end) const
 {
-    return tpTrack->BarLength();
+    if (end <= nLength)
+        return 0;
+    return tpTrack->BarsReachedFrom(this, end);
+}
+
+std::int64_t TBar::OffsetOfNext(Ticks n) const
+{
+    return n <= 0 ? 0 : tpTrack->OffsetOfNextFrom(this, n);
 }
 
 TBar* TBar::MakeNext(Ticks n)

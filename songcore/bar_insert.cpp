@@ -102,7 +102,6 @@ TNote* TBar::GetNote(Ticks time, int pitch)
 
 void TBar::InsertNote(TNote* n)
 {
-    const Ticks length = BarLength();
     const Ticks start = n->GetStart();
     const int pitch = n->GetPitch();
     Ticks end = n->GetEnd();
@@ -111,11 +110,13 @@ void TBar::InsertNote(TNote* n)
     // already list it.
     TNote* built;
     Ticks gap = 0;
+    Ticks distance = 0; // ticks from the built note's bar to this one
     Ticks listed = 0;
     TEvent* q;
     if (TNote* found = GetNote(start, pitch)) {
         gap = GapOfSoundingNote(found, this);
-        if (found->GetEnd() - gap * length >= end) {
+        distance = found->GetBar()->Distance(this);
+        if (found->GetEnd() - distance >= end) {
             delete n; // lies within an existing note
             return;
         }
@@ -151,14 +152,14 @@ void TBar::InsertNote(TNote* n)
         }
         if (finished || q)
             break; // q starts after the end
+        sum += b->BarLength();
         b = b->Next();
-        sum += length;
         q = b ? b->GetFirst() : nullptr;
     }
 
     // The new end, counted from this bar; list the note in the bars it now reaches beyond
     // those that list it already.
-    built->nDuration = end + gap * length - built->GetStart();
+    built->nDuration = end + distance - built->GetStart();
     built->ExpandFrom(listed > gap ? Next(listed - gap) : this, std::max(listed, gap));
 }
 

@@ -13,13 +13,12 @@ void TBar::PlayCtrl()
 TEvent* TBar::PlayUnfinished(Ticks nBarTime, Ticks t, bool save)
 {
     TSong* song = tpTrack->GetSong();
-    const Ticks length = BarLength();
     // Notes of earlier bars still sounding at t.
     for (TEventList* node = elpUnfinished; node; node = node->Next()) {
         auto* note = static_cast<TNote*>(node->GetEvent());
-        const Ticks gap = note->GetBar()->GetGap(this);
-        if (note->GetEnd() - gap * length > t) {
-            note->nRealStart = nBarTime - gap * length + note->GetStart();
+        const Ticks distance = note->GetBar()->Distance(this);
+        if (note->GetEnd() - distance > t) {
+            note->nRealStart = nBarTime - distance + note->GetStart();
             song->InsertMidiOff(note);
         }
     }

@@ -4,6 +4,7 @@
 // timer starts (Resume), at each tempo change of the song's map and when the tempo at tick 0 is
 // changed while it plays (timer step). The input thread reads it to stamp recorded messages,
 // hence the sequence count around every change.
+#include <algorithm>
 #include <cmath>
 
 #include "engine_internal.h"
@@ -91,4 +92,16 @@ bool TSong::ArmTimer(Ticks next)
     while ((current == 0 || current < id) && !wTimerID.compare_exchange_weak(current, id)) {
     }
     return true;
+}
+
+Ticks TSong::NextBeat(Ticks t) const
+{
+    // The beats of a bar are its meter's denominator notes; a bar cut short by a meter change
+    // ends on its next bar's first beat.
+    const std::int32_t bar = Meters.BarAt(t);
+    const TBarSpan span = Meters.Bar(bar);
+    const TMeter meter = Meters.MeterOfBar(bar);
+    const std::int64_t beat = Meters.BeatAt(meter, std::int64_t(t) - span.start) + 1;
+    const std::int64_t next = std::min<std::int64_t>(span.start + Meters.BeatOffset(meter, beat), span.End());
+    return next > t && next < kNeverTicks ? static_cast<Ticks>(next) : kNeverTicks;
 }

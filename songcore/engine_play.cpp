@@ -20,7 +20,7 @@ int TSong::SetUpPlay(unsigned short wDevOut)
     wDeviceOut = wDevOut;
     SetLength();
     const Ticks now = nTime;
-    nNextUpdate = (now / nDivision + 1) * nDivision;
+    nNextUpdate = NextBeat(now);
     SizeMidiOff();
     CleanMidiOff();
     nActiveTracks = 0;

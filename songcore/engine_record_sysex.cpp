@@ -16,13 +16,14 @@ void TSong::PrepareRecordSysEx()
 void TSong::StoreRecordSysEx()
 {
     TTrack* track = tpCurrentRec;
-    const Ticks length = BarLength();
-    for (std::size_t i = 0; i < nRecSysEx && track && length > 0; ++i) {
+    for (std::size_t i = 0; i < nRecSysEx && track; ++i) {
         const TRecSysEx& m = RecSysEx[i];
+        const std::int32_t index = Meters.BarAt(m.tick);
         // The F0 form: the status byte, then the data with the F7 that ends them.
-        auto* kept = new TRawEvent(m.tick % length, 0xF0, 0, RecSysExBytes.data() + m.offset + 1, m.length - 1);
-        TBar* bar = track->GetFirst() ? track->MakeNext(track->GetFirst(), m.tick / length)
-                                      : track->InsertBetween(nullptr, nullptr, m.tick / length + 1);
+        auto* kept = new TRawEvent(m.tick - Meters.BarStart(index), 0xF0, 0, RecSysExBytes.data() + m.offset + 1,
+                                   m.length - 1);
+        TBar* bar = track->GetFirst() ? track->MakeNext(track->GetFirst(), index)
+                                      : track->InsertBetween(nullptr, nullptr, index + 1);
         bar->PutEvent(kept);
     }
     if (nRecSysExDropped > 0) {

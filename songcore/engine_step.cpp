@@ -72,9 +72,13 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     RepostLost();
     if (now == nNextUpdate) {
         PostLatest(LostTime, PM_TIME, 0, now);
-        if (Metronom)
-            MessageBeep();
-        nNextUpdate += nDivision;
+        if (Metronom) {
+            if (Meters.BarStart(Meters.BarAt(now)) == now)
+                MessageBeepAccent(); // the first beat of a bar
+            else
+                MessageBeep();
+        }
+        nNextUpdate = NextBeat(now);
         SendProgramChanges();
         // A pending pause or stop is taken by setting ENDING in the same exchange that reads
         // it: a requester that changes it meanwhile (a second pause undoing the first) wins.

@@ -117,5 +117,7 @@ std::int64_t TMeterMap::BeatAt(const TMeter& meter, std::int64_t offset) const
 
 TMeterMap SongMeterMap(const TSong& song)
 {
-    return TMeterMap(song.GetDivision(), song.GetMeter(), song.GetMeterChanges());
+    // The map the song keeps (built from its division, meter and changes whenever one of them
+    // is set; a new song's bars are its first bar length until then).
+    return song.MeterMap();
 }

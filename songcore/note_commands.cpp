@@ -1,5 +1,6 @@
 // The note commands on a track of a song, and the same as a step of an edit history.
 // Program thread, while the song does not play.
+#include "songcore/position.h"
 #include "songcore/note_commands.h"
 
 #include "songcore/edit_history.h"
@@ -131,10 +132,13 @@ std::string TransposeRefusalText(int track, const TNoteData& note, int semitones
     const auto [number, bar] = BarNumberOf(bars, note.start);
     const Ticks offset = note.start - bar.start;
     const Ticks beatLength = division > 0 ? division : 1;
+    // From the meter map when the bars come from one (a beat is the bar's denominator note).
+    TPosition at{static_cast<std::int32_t>(number), static_cast<std::int32_t>(offset / beatLength + 1),
+                 static_cast<std::int32_t>(offset % beatLength)};
+    if (const TMeterMap* map = bars.Map()) at = PositionAt(*map, note.start);
     const std::string by = (semitones > 0 ? "+" : "") + std::to_string(semitones);
     const bool above = static_cast<long long>(note.pitch) + semitones > TNoteBounds::kHighestPitch;
     return "Track " + std::to_string(track) + ": transposing by " + by + " would take the note of pitch " +
-           std::to_string(note.pitch) + " at bar " + std::to_string(number) + ", beat " +
-           std::to_string(offset / beatLength + 1) + ", tick " + std::to_string(offset % beatLength) +
-           (above ? " above pitch 127." : " below pitch 0.");
+           std::to_string(note.pitch) + " at bar " + std::to_string(at.bar) + ", beat " + std::to_string(at.beat) +
+           ", tick " + std::to_string(at.tick) + (above ? " above pitch 127." : " below pitch 0.");
 }

@@ -8,23 +8,23 @@ Ticks TNote::GetBarsExtended() const
 {
     if (nDuration == 0 || !bpBar)
         return 0;
-    // ceil(end / L - 1), exactly, in integers wide enough for any start and duration.
     const std::int64_t end = std::int64_t(nStart) + nDuration;
-    const std::int64_t length = bpBar->BarLength();
-    if (end <= 0 || end <= length)
-        return 0; // most notes end in their own bar: no division
-    return static_cast<Ticks>((end - 1) / length);
+    if (end <= 0 || end <= bpBar->BarLength())
+        return 0; // most notes end in their own bar: no search
+    return bpBar->BarsReached(end);
 }
 
 Ticks TNote::GetEndEx() const
 {
-    const Ticks length = bpBar ? bpBar->BarLength() : 0;
-    return GetEnd() - GetBarsExtended() * length;
+    if (!bpBar)
+        return GetEnd();
+    const Ticks reached = GetBarsExtended();
+    return static_cast<Ticks>(GetEnd() - (reached > 0 ? bpBar->OffsetOfNext(reached) : 0));
 }
 
 Ticks TNote::GetEndEx(const TBar* bar) const
 {
-    return GetEnd() - bpBar->GetGap(bar) * bpBar->BarLength();
+    return GetEnd() - bpBar->Distance(bar);
 }
 
 Ticks TNote::Expand(TBar* bar)
@@ -78,7 +78,7 @@ void TNote::SetEnd(Ticks end)
 
 void TNote::SetEndEx(TBar* bar, Ticks end)
 {
-    nDuration = end + bpBar->GetGap(bar) * bpBar->BarLength() - nStart;
+    nDuration = end + bpBar->Distance(bar) - nStart;
     Expand();
 }
 

@@ -2,6 +2,7 @@
 #include "songcore/rebar.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -10,37 +11,42 @@
 namespace {
 std::uint32_t Size(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
-// Later bars a note reaches: ceil(end / length - 1) with end counted from its bar's start (the
-// rule of TNote::GetBarsExtended).
-std::int64_t Reach(std::int64_t start, std::int64_t duration, std::int64_t length)
+Ticks Clamp(std::int64_t t) { return static_cast<Ticks>(std::clamp<std::int64_t>(t, 0, INT32_MAX)); }
+
+// Later bars of map a note from absolute tick `at` lasting `duration` reaches (the rule of
+// TNote::GetBarsExtended: none while it ends inside its own bar).
+std::int64_t Reach(const TMeterMap& map, std::int64_t bar, std::int64_t at, std::int64_t duration)
 {
-    const std::int64_t end = start + duration;
-    if (duration <= 0 || end <= length) return 0;
-    return (end - 1) / length;
+    if (duration <= 0) return 0;
+    const std::int64_t last = map.BarAt(Clamp(at + duration - 1));
+    return std::max<std::int64_t>(0, last - bar);
 }
 }  // namespace
 
-TTrackImage RebarTrackImage(const TTrackImage& image, Ticks oldLength, Ticks newLength)
+TTrackImage RebarTrackImage(const TTrackImage& image, const TMeterMap& oldMap, const TMeterMap& newMap)
 {
-    if (!image.hasContent || oldLength == newLength || oldLength <= 0 || newLength <= 0) return image;
+    if (!image.hasContent) return image;
     TTrackImage out;
     out.properties = image.properties;
     out.hasContent = true;
     out.starting = image.starting;
     out.events = image.events;
-    const std::int64_t l0 = oldLength, l1 = newLength;
     const std::size_t n = image.events.size();
-    std::vector<std::int64_t> bar(n);
-    std::int64_t bars = (std::int64_t(image.BarsNum()) * l0 + l1 - 1) / l1;
+    std::vector<std::int64_t> bar(n), at(n);
+    const std::int64_t covered = oldMap.BarStart(static_cast<std::int32_t>(image.BarsNum()));
+    std::int64_t bars = covered > 0 ? std::int64_t(newMap.BarAt(Clamp(covered - 1))) + 1 : 0;
     std::size_t e = 0;
+    std::int64_t lastBar = 0;
     for (std::size_t i = 0; i < image.barEnd.size(); ++i) {
+        const std::int64_t base = oldMap.BarStart(static_cast<std::int32_t>(i));
         for (; e < image.barEnd[i]; ++e) {
-            const std::int64_t at = std::int64_t(i) * l0 + image.events[e].start;
-            bar[e] = at / l1;
-            out.events[e].start = static_cast<Ticks>(at % l1);
+            at[e] = base + image.events[e].start;
+            // Events keep their order: none goes into a bar before the one before it.
+            bar[e] = std::max<std::int64_t>(lastBar, newMap.BarAt(Clamp(at[e])));
+            lastBar = bar[e];
+            out.events[e].start = static_cast<Ticks>(at[e] - newMap.BarStart(static_cast<std::int32_t>(bar[e])));
             std::int64_t last = bar[e];
-            if (image.events[e].type == EventType::Note)
-                last += Reach(out.events[e].start, image.events[e].duration, l1);
+            if (image.events[e].type == EventType::Note) last += Reach(newMap, bar[e], at[e], image.events[e].duration);
             bars = std::max(bars, last + 1);
         }
     }
@@ -56,8 +62,8 @@ TTrackImage RebarTrackImage(const TTrackImage& image, Ticks oldLength, Ticks new
     // adds them (the first becomes the head, each later one goes in right after the head).
     for (std::size_t k = 0; k < n; ++k) {
         if (out.events[k].type != EventType::Note) continue;
-        const std::int64_t reach = Reach(out.events[k].start, out.events[k].duration, l1);
-        for (std::int64_t r = 1; r <= reach; ++r) {
+        const std::int64_t reach = Reach(newMap, bar[k], at[k], out.events[k].duration);
+        for (std::int64_t r = 1; r <= reach && std::size_t(bar[k] + r) < count; ++r) {
             std::vector<std::uint32_t>& list = unfinished[static_cast<std::size_t>(bar[k] + r)];
             list.insert(list.empty() ? list.end() : list.begin() + 1, Size(k));
         }
@@ -76,16 +82,24 @@ TTrackImage RebarTrackImage(const TTrackImage& image, Ticks oldLength, Ticks new
 bool RebarSong(TSong& song, const TMeter& meter)
 {
     if (!MeterUsable(meter) || song.IsPlaying() || song.IsTimerRunning()) return false;
-    const Ticks oldLength = song.BarLength();
+    return song.SetMeter(meter);
+}
+
+std::vector<TTrackImage> TakeBarredTracks(const TSong& song)
+{
     std::vector<TTrackImage> images;
+    bool any = false;
+    for (int i = 0; i < song.GetTracksNum(); ++i) any = any || song.GetTrack(i)->GetBarsNum() > 0;
+    if (!any) return images;
     images.reserve(static_cast<std::size_t>(song.GetTracksNum()));
     for (int i = 0; i < song.GetTracksNum(); ++i) images.push_back(TakeTrackImage(*song.GetTrack(i), true));
-    song.SetMeter(meter);
-    const Ticks newLength = song.BarLength();
-    if (newLength != oldLength)
-        for (int i = 0; i < song.GetTracksNum(); ++i)
-            PutTrackImage(*song.GetTrack(i), RebarTrackImage(images[static_cast<std::size_t>(i)], oldLength, newLength),
-                          false);
+    return images;
+}
+
+void PutRebarredTracks(TSong& song, const std::vector<TTrackImage>& images, const TMeterMap& oldMap)
+{
+    const TMeterMap& newMap = song.MeterMap();
+    for (std::size_t i = 0; i < images.size() && int(i) < song.GetTracksNum(); ++i)
+        PutTrackImage(*song.GetTrack(int(i)), RebarTrackImage(images[i], oldMap, newMap), false);
     song.SetLength();
-    return true;
 }

@@ -102,20 +102,20 @@ TSnapStep SnapStep(const TSnap& snap, Ticks division)
 
 TBarRuler::TBarRuler(Ticks barLength) : equal_(barLength > 0 ? barLength : 1) {}
 
-TBarRuler::TBarRuler(std::function<TBarSpan(Ticks)> barAt) : barAt_(std::move(barAt)) {}
+TBarRuler::TBarRuler(const TMeterMap& map) : equal_(1), hasMap_(true), map_(map) {}
 
 TBarSpan TBarRuler::BarAt(Ticks t) const
 {
     if (t < 0)
         t = 0;
-    if (barAt_)
-        return barAt_(t);
+    if (hasMap_)
+        return map_.BarSpanAt(t);
     return {t - t % equal_, equal_};
 }
 
 TBarRuler SongBarRuler(const TSong& song)
 {
-    return TBarRuler(song.BarLength());
+    return TBarRuler(song.MeterMap());
 }
 
 Ticks GridLine(const TGrid& grid, Ticks barStart, std::int64_t k)

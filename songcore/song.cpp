@@ -1,7 +1,10 @@
 // The song object: track table, timing and properties.
 #include "songcore/song.h"
 
+#include "songcore/rebar.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -20,6 +23,8 @@ TSong::TSong(unsigned hwnd)
     // Program 0 (the first of General MIDI), what a device plays on a channel that was sent
     // no program change: a track without a program of its own is sent none.
     std::fill(std::begin(Program), std::end(Program), 0);
+    // Until its meter or division is set, a new song's bars are nBarLength (480) ticks long.
+    Meters = TMeterMap(nDivision, TMeter{}, {});
     InitEngine();
 }
 
@@ -89,14 +94,52 @@ bool TSong::SetMeterUp(int beats)
 
 bool TSong::SetMeter(const TMeter& meter)
 {
-    if (!MeterUsable(meter))
+    if (!SetMeterMap(meter, MeterChanges, true))
         return false;
-    nMeterUp = meter.nNumerator;
-    nMeterDown = meter.nDenominator;
-    nMeterClocks = meter.nClocks;
-    nMeter32nds = meter.n32nds;
     MeterEvent = true;
+    return true;
+}
+
+void TSong::SetBarLength()
+{
+    nBarLength = MeterBarLength(nMeterUp, nMeterDown, nDivision);
+    Meters = TMeterMap(nDivision, GetMeter(), MeterChanges);
+    for (int i = 0; i < nTracks; ++i)
+        Track[i]->StampBars();
+    if (tpCurrentRec)
+        tpCurrentRec->StampBars();
+}
+
+bool TSong::SetMeterMap(const TMeter& first, std::vector<TMeterChange> changes, bool keepTicks)
+{
+    if (!MeterUsable(first) || IsPlaying() || IsTimerRunning())
+        return false;
+    std::erase_if(changes, [](const TMeterChange& c) { return c.nTick <= 0 || !MeterUsable(c.meter); });
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const TMeterChange& a, const TMeterChange& b) { return a.nTick < b.nTick; });
+    std::vector<TMeterChange> kept;
+    kept.reserve(changes.size());
+    for (const TMeterChange& c : changes) {
+        if (!kept.empty() && kept.back().nTick == c.nTick)
+            kept.back() = c;
+        else
+            kept.push_back(c);
+    }
+    if (first == GetMeter() && kept == MeterChanges)
+        return true;
+    const TMeterMap old = Meters;
+    std::vector<TTrackImage> images;
+    if (keepTicks)
+        images = TakeBarredTracks(*this);
+    nMeterUp = first.nNumerator;
+    nMeterDown = first.nDenominator;
+    nMeterClocks = first.nClocks;
+    nMeter32nds = first.n32nds;
+    MeterChanges = std::move(kept);
     SetBarLength();
+    if (keepTicks)
+        PutRebarredTracks(*this, images, old);
+    SetLength();
     return true;
 }
 
@@ -144,7 +187,7 @@ void TSong::SetLength()
     nBars = 0;
     for (int i = 0; i < nTracks; ++i)
         nBars = std::max(nBars, Track[i]->GetBarsNum());
-    nSongLength = nBars * nBarLength;
+    nSongLength = Meters.BarStart(static_cast<std::int32_t>(std::min<Ticks>(nBars, INT32_MAX)));
 }
 
 void TSong::SetName(const char* name)

@@ -162,7 +162,10 @@ void PutSongSettings(TSong& s, const TSongSettings& settings)
     } else if (settings.tempo != s.GetTempo()) {
         s.SetTempo(settings.tempo);
     }
-    if (MeterUsable(settings.meter) && !(settings.meter == s.GetMeter())) s.SetMeter(settings.meter);
+    // The bars keep their events where they are in them: the edit puts its tracks back itself.
+    const TMeter meter = MeterUsable(settings.meter) ? settings.meter : s.GetMeter();
+    if (!(meter == s.GetMeter()) || settings.meterChanges != s.GetMeterChanges())
+        s.SetMeterMap(meter, settings.meterChanges, false);
     s.SetMeterEvent(settings.meterEvent);
     s.SetTempoEvent(settings.tempoEvent);
     s.SetVolume(settings.volume);
@@ -170,5 +173,4 @@ void PutSongSettings(TSong& s, const TSongSettings& settings)
     for (int ch = 1; ch <= 16; ++ch) s.SetChannelProgram(ch, settings.programs[ch - 1]);
     s.SetProgramsGiven(settings.programsGiven);
     if (settings.tempoChanges != s.GetTempoChanges()) s.SetTempoChanges(settings.tempoChanges);
-    if (settings.meterChanges != s.GetMeterChanges()) s.SetMeterChanges(settings.meterChanges);
 }

@@ -53,19 +53,5 @@ TTempoView TSong::TempoView() const
 
 bool TSong::SetMeterChanges(std::vector<TMeterChange> changes)
 {
-    if (IsPlaying() || IsTimerRunning())
-        return false;
-    std::erase_if(changes, [](const TMeterChange& c) { return c.nTick <= 0 || !MeterUsable(c.meter); });
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const TMeterChange& a, const TMeterChange& b) { return a.nTick < b.nTick; });
-    std::vector<TMeterChange> kept;
-    kept.reserve(changes.size());
-    for (const TMeterChange& c : changes) {
-        if (!kept.empty() && kept.back().nTick == c.nTick)
-            kept.back() = c;
-        else
-            kept.push_back(c);
-    }
-    MeterChanges = std::move(kept);
-    return true;
+    return SetMeterMap(GetMeter(), std::move(changes), true);
 }

@@ -1,6 +1,8 @@
 // A track's properties and its bar chain.
 #include "songcore/track.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "songcore/song.h"
@@ -108,9 +110,74 @@ int TTrack::GetTotTranspose() const
     return spSong->GetTranspose() + nTranspose;
 }
 
-Ticks TTrack::BarLength() const
+void TTrack::StampBars(TBar* from)
 {
-    return spSong->BarLength();
+    if (!from)
+        from = bpFirst;
+    if (!from)
+        return;
+    TBar* prev = from->Prev();
+    if (bOwnBars) {
+        std::int64_t start = prev ? prev->BarEnd() : 0;
+        Ticks length = prev ? prev->nLength : spSong->MeterMap().Bar(0).length;
+        for (TBar* bar = from; bar; bar = bar->Next()) {
+            if (bar->nLength <= 0)
+                bar->nLength = length;
+            length = bar->nLength;
+            bar->nStart = static_cast<Ticks>(std::min<std::int64_t>(start, kNeverTicks - 1));
+            start += length;
+        }
+        return;
+    }
+    const TMeterMap& map = spSong->MeterMap();
+    std::int32_t index = prev ? map.BarAt(prev->nStart) + 1 : 0;
+    for (TBar* bar = from; bar; bar = bar->Next()) {
+        const TBarSpan span = map.Bar(index);
+        bar->nStart = span.start;
+        bar->nLength = span.length;
+        if (index < INT32_MAX)
+            ++index;
+    }
+}
+
+Ticks TTrack::BarsReachedFrom(const TBar* bar, std::int64_t end) const
+{
+    if (!bOwnBars) {
+        const TMeterMap& map = spSong->MeterMap();
+        const std::int64_t at = std::int64_t(bar->nStart) + end - 1;
+        const Ticks last = static_cast<Ticks>(std::min<std::int64_t>(at, INT32_MAX));
+        return map.BarAt(last) - map.BarAt(bar->nStart);
+    }
+    std::int64_t rest = end - bar->nLength;
+    Ticks reached = 0;
+    Ticks length = bar->nLength;
+    for (const TBar* b = bar->Next(); b && rest > 0; b = b->Next()) {
+        ++reached;
+        length = b->nLength;
+        rest -= length;
+    }
+    if (rest > 0)
+        reached += static_cast<Ticks>((rest + length - 1) / std::max<Ticks>(1, length));
+    return reached;
+}
+
+std::int64_t TTrack::OffsetOfNextFrom(const TBar* bar, Ticks n) const
+{
+    if (!bOwnBars) {
+        const TMeterMap& map = spSong->MeterMap();
+        const std::int64_t index = std::int64_t(map.BarAt(bar->nStart)) + n;
+        return std::int64_t(map.BarStart(static_cast<std::int32_t>(std::min<std::int64_t>(index, INT32_MAX)))) -
+               bar->nStart;
+    }
+    std::int64_t offset = 0;
+    const TBar* b = bar;
+    Ticks length = bar->nLength;
+    for (; n > 0 && b; --n) {
+        length = b->nLength;
+        offset += length;
+        b = b->Next();
+    }
+    return offset + std::int64_t(n) * length;
 }
 
 TBar* TTrack::MakeBarsList(Ticks n)
@@ -155,6 +222,7 @@ TBar* TTrack::InsertBetween(TBar* before, TBar* after, Ticks n)
     } else {
         before->InsertAfter(first, last);
     }
+    StampBars(first);
     return last;
 }
 
@@ -208,11 +276,15 @@ TLink* TTrack::Break(TBar* first, TBar* last)
         return nullptr;
     ForgetCursorsIn(first, last);
     nBars -= count;
+    TBar* after = last->Next();
     if (first == bpFirst)
-        bpFirst = last->Next();
+        bpFirst = after;
     if (last == bpLast)
         bpLast = first->Prev();
-    return first->TLink::Break(last);
+    TLink* detached = first->TLink::Break(last);
+    if (after)
+        StampBars(after);
+    return detached;
 }
 
 void TTrack::DeleteBars(TBar* first, TBar* last)

@@ -7,20 +7,18 @@
 
 bool TTrack::Advance(Ticks delta)
 {
-    const Ticks length = BarLength();
     const std::int64_t target = std::int64_t(nTime) + delta;
-    if (delta < 0 || target > std::numeric_limits<Ticks>::max() || length <= 0)
+    if (delta < 0 || target > std::numeric_limits<Ticks>::max())
         return false;
     if (bpCurrentEdit ? bpCurrentEdit != bpLast : nBars != 0)
         return false; // the track was edited or is not built by this path
     if (!bpCurrentEdit)
         bpCurrentEdit = InsertBetween(nullptr, nullptr, 1);
-    // Most events fall in the last bar: then no division (the reader comes here for each one).
-    const std::int64_t lastBarStart = std::int64_t(length) * (nBars - 1);
-    const Ticks step = target >= lastBarStart && target - lastBarStart < length
+    // Most events fall in the last bar: then no search (the reader comes here for each one).
+    const Ticks step = target >= bpLast->BarStart() && target < bpLast->BarEnd()
                            ? 0
-                           : static_cast<Ticks>(target / length - (nBars - 1));
-    if (step < 0)
+                           : static_cast<Ticks>(BarsReachedFrom(bpLast, target - bpLast->BarStart() + 1));
+    if (step < 0 || target < bpLast->BarStart())
         return false;
     bpCurrentEdit = MakeNext(bpCurrentEdit, step);
     nTime = static_cast<Ticks>(target);
@@ -31,7 +29,7 @@ TNote* TTrack::AppNewNote(Ticks delta, int pitch, int velocity, int channel)
 {
     if (!Advance(delta))
         return nullptr;
-    TNote* note = bpCurrentEdit->AppNewNote(nTime - BarLength() * (nBars - 1), 0, pitch, velocity);
+    TNote* note = bpCurrentEdit->AppNewNote(nTime - bpCurrentEdit->BarStart(), 0, pitch, velocity);
     note->nChannel = static_cast<std::uint8_t>(channel);
     note->nRealStart = nTime;
     return note;
@@ -52,7 +50,7 @@ TCtrl* TTrack::AppNewCtrl(Ticks delta, unsigned char d1, unsigned char d2, unsig
         return AppStartingCtrl(0, d1, d2, d3, channel);
     if (!Advance(delta))
         return nullptr;
-    TCtrl* ctrl = bpCurrentEdit->AppNewCtrl(nTime - BarLength() * (nBars - 1), d1, d2, d3);
+    TCtrl* ctrl = bpCurrentEdit->AppNewCtrl(nTime - bpCurrentEdit->BarStart(), d1, d2, d3);
     ctrl->nChannel = static_cast<unsigned char>(channel);
     ctrl->nRealStart = nTime;
     return ctrl;

@@ -88,7 +88,7 @@ TRawEvent* TTrack::AppNewRaw(Ticks delta, TRawEvent* e)
         delete e;
         return nullptr;
     }
-    e->SetStart(nTime - BarLength() * (nBars - 1));
+    e->SetStart(nTime - bpCurrentEdit->BarStart());
     bpCurrentEdit->AppEvent(e);
     e->nRealStart = nTime;
     return e;

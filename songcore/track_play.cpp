@@ -8,17 +8,16 @@
 #include "songcore/track.h"
 
 namespace {
-// (loops × bars + bar) × bar length, kept inside the tick range.
-Ticks BarBase(Ticks loops, Ticks bars, Ticks played, Ticks length)
+// loops × the track's length + the bar's start, kept inside the tick range.
+Ticks BarBase(Ticks loops, Ticks trackLength, Ticks barStart)
 {
-    const std::int64_t base = (std::int64_t(loops) * bars + played) * length;
+    const std::int64_t base = std::int64_t(loops) * trackLength + barStart;
     return base < kNeverTicks ? static_cast<Ticks>(base) : kNeverTicks - 1;
 }
 } // namespace
 
 TEvent* TTrack::StartTrack(Ticks t, int save)
 {
-    const Ticks length = BarLength();
     const Ticks trackLength = TrackLength();
     bSaving = save != 0;
     if (t < 0)
@@ -36,20 +35,20 @@ TEvent* TTrack::StartTrack(Ticks t, int save)
     bpCurrentPlay = bpFirst;
     nCurrentPlay = 1;
     nLoops = t / trackLength;
-    itpInitTrack->nRealStart = BarBase(nLoops, nBars, 0, length);
+    itpInitTrack->nRealStart = BarBase(nLoops, trackLength, 0);
     if (!bSaving)
         PlayOn();
     t -= trackLength * nLoops;
     bpNextPlay = bpFirst;
     nBarsPlayed = 0;
-    for (Ticks skipped = t / length; skipped > 0; --skipped) {
+    while (bpNextPlay->BarEnd() <= t && bpNextPlay->Next()) {
         if (!bSaving)
             bpNextPlay->PlayCtrl();
         IncBarsPlayed();
         UpdateCurrentPlay();
     }
-    t -= nBarsPlayed * length;
-    epNextPlay = bpNextPlay->PlayUnfinished(BarBase(nLoops, nBars, nBarsPlayed, length), t, bSaving);
+    t -= bpNextPlay->BarStart();
+    epNextPlay = bpNextPlay->PlayUnfinished(BarBase(nLoops, trackLength, bpNextPlay->BarStart()), t, bSaving);
     if (epNextPlay)
         return GetNextEvent();
     FindFilled();
@@ -100,7 +99,7 @@ void TTrack::SetRealStart()
     // The sentinel keeps "never" whatever its fields say; leave it alone.
     if (epNextPlay == spSong->npLatestTime)
         return;
-    epNextPlay->SetRealStart(BarBase(nLoops, nBars, nBarsPlayed, BarLength()));
+    epNextPlay->SetRealStart(BarBase(nLoops, TrackLength(), bpNextPlay ? bpNextPlay->BarStart() : 0));
 }
 
 void TTrack::PlayOn()

@@ -99,13 +99,18 @@ void TTrack::Copy(TBar* from, Ticks n)
     if (!from || n < 1)
         return;
     n = std::min(n, from->GetGap(nullptr)); // the bars from `from` to the end
+    // The copies keep the lengths of the bars they were copied from.
+    bOwnBars = true;
     TBar* dest = InsertBetween(nullptr, nullptr, n);
     dest = static_cast<TBar*>(dest->Start());
+    TBar* const first = dest;
     for (Ticks i = 0; i < n; ++i) {
+        dest->nLength = from->BarLength();
         from->Duplicate(dest);
         from = from->Next();
         dest = dest->Next();
     }
+    StampBars(first);
 }
 
 void TTrack::Cut(TBar* from, Ticks n)

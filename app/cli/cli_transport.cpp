@@ -1,5 +1,6 @@
 #include "cli/cli_transport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "cli/cli_io.h"
 #include "frame/device_problems.h"
 #include "frame/position.h"
+#include "songcore/position.h"
 #include "mm/devices.h"
 #include "songcore/songcore.h"
 
@@ -57,6 +59,20 @@ TCliTransport::~TCliTransport()
 
 bool TCliTransport::Interrupted() const { return gSignal.load() != 0; }
 
+namespace {
+// The first beat of the meter map after tick t (a beat is the bar's denominator note; a bar cut
+// short ends on the next bar's first beat), as the engine counts them.
+std::int64_t NextBeatOf(const TMeterMap& map, std::int64_t t)
+{
+    const Ticks at = static_cast<Ticks>(std::clamp<std::int64_t>(t, 0, kNeverTicks - 1));
+    const std::int32_t bar = map.BarAt(at);
+    const TBarSpan span = map.Bar(bar);
+    const TMeter meter = map.MeterOfBar(bar);
+    const std::int64_t beat = map.BeatAt(meter, std::int64_t(at) - span.start) + 1;
+    return std::min<std::int64_t>(span.start + map.BeatOffset(meter, beat), span.End());
+}
+}  // namespace
+
 bool TCliTransport::Start(TSong& song, bool outputRequired)
 {
     song_ = &song;
@@ -80,8 +96,7 @@ bool TCliTransport::Start(TSong& song, bool outputRequired)
     if (seconds_ > 0) {
         const double ticks = seconds_ * 1000.0 / double(song.GetTickTimeMs());
         endTick_ = from + static_cast<std::int64_t>(std::ceil(ticks - 0.01));
-        const std::int64_t division = song.GetDivision();
-        StopBefore((from / division + 1) * division); // the engine reports the beats after from
+        StopBefore(NextBeatOf(song.MeterMap(), from)); // the engine reports the beats after from
     }
     return true;
 }
@@ -133,7 +148,7 @@ void TCliTransport::Handle(const PostedMessage& m)
         break;
     case PM_TIME:
         ShowPosition(static_cast<std::int32_t>(m.lParam));
-        StopBefore(std::int64_t(m.lParam) + song_->GetDivision());
+        StopBefore(NextBeatOf(song_->MeterMap(), std::int64_t(m.lParam)));
         break;
     case PM_STOP:
         if (!song_->IsPausing())
@@ -150,8 +165,7 @@ void TCliTransport::Handle(const PostedMessage& m)
 
 void TCliTransport::ShowPosition(std::int32_t ticks)
 {
-    const TBarBeat p = TicksToBarBeat(ticks, static_cast<std::int32_t>(song_->BarLength()),
-                                      static_cast<std::int32_t>(song_->GetDivision()));
-    std::fprintf(stderr, tty_ ? "\r%d:%d " : "%d:%d\n", p.bar + 1, p.beat + 1);
+    const TPosition p = PositionAt(song_->MeterMap(), ticks);
+    std::fprintf(stderr, tty_ ? "\r%d:%d " : "%d:%d\n", p.bar, p.beat);
     shown_ = true;
 }

@@ -6,6 +6,7 @@
 // (Devices menu), seq_file.cpp (file commands), seq_route.cpp (notifications), seq_bars.cpp
 // (bar window and Bars menu), seq_printall.cpp (the song listing).
 // User-interface thread only.
+#include "songcore/bar_edits.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -140,6 +141,7 @@ public:
 
     TSong* spSong = nullptr;
     TTrack* tpMemory = nullptr;  ///< the bar commands' clipboard track; owned
+    TBarClip memoryClip_;        ///< the meters and tempo changes of the clipboard's bars
     int MODE = 0;                ///< paste mode: 0 insert, else merge
     std::string FileName;        ///< the name edited in the open and save dialogs
     std::string WorkingDir;      ///< the current directory at start

@@ -52,6 +52,20 @@ void TSeqWindow::CmdDisplayBars()
     w->BringToTop();
 }
 
+// Every track may change with a bar command that adds or removes bars (each track's bars take
+// the meters of the edited time line), and the song's settings hold both maps.
+static void NameWholeSong(TSongEdit& edit, const TSong& song)
+{
+    edit.Settings();
+    for (int i = 0; i < song.GetTracksNum(); ++i) edit.Track(i);
+}
+
+// A bar command refused because notes would not fit their new bars: says why; nothing changed.
+static void ReportRefusal(TSeqWindow& w, const std::string& refusal)
+{
+    ShowMessageBox(&w, refusal.c_str(), "Bars", MB_OK | MB_ICONINFORMATION);
+}
+
 void TSeqWindow::CutOrCopyBars(bool cut)
 {
     // Copy changes nothing, but reads the bars the timer step walks: it waits quietly.
@@ -64,16 +78,30 @@ void TSeqWindow::CutOrCopyBars(bool cut)
     TTrack* track = spSong->GetTrack(t);
     TBar* from = track ? BarAt(*track, first) : nullptr;
     if (!from) return;
-    delete tpMemory;
-    tpMemory = new TTrack(spSong);
+    const std::int32_t count = static_cast<std::int32_t>(std::min<Ticks>(last - first + 1, from->GetGap(nullptr)));
+    auto* memory = new TTrack(spSong);
     if (!cut) {
-        tpMemory->Copy(from, last - first + 1);
+        memory->Copy(from, count);
+        delete tpMemory;
+        tpMemory = memory;
+        memoryClip_ = ClipOfBars(*spSong, first, count);
         return;
     }
-    TSongEdit edit(*this);
-    edit.Track(t);
-    tpMemory->Cut(from, last - first + 1);
-    spSong->SetLength();
+    std::string refusal;
+    TBarClip clip;
+    {
+        TSongEdit edit(*this);
+        NameWholeSong(edit, *spSong);
+        refusal = CutSongBars(*spSong, t, first, count, *memory, clip);
+    }
+    if (!refusal.empty()) {
+        delete memory;
+        ReportRefusal(*this, refusal);
+        return;
+    }
+    delete tpMemory;
+    tpMemory = memory;
+    memoryClip_ = std::move(clip);
     PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), first);
     spSong->SetFileModify();
 }
@@ -91,12 +119,16 @@ void TSeqWindow::CmdEditPaste()
     TTrack* track = spSong->GetTrack(t);
     if (!track) return;
     const std::int32_t place = bars->CurPlace();
-    TBar* at = BarAt(*track, place - 1);
-    TSongEdit edit(*this);
-    edit.Track(t);
-    if (MODE == 0) tpMemory->PasteInsert(track, at);
-    else tpMemory->PasteMerge(track, at);
-    spSong->SetLength();
+    std::string refusal;
+    {
+        TSongEdit edit(*this);
+        NameWholeSong(edit, *spSong);
+        refusal = PasteSongBars(*spSong, t, place - 1, *tpMemory, memoryClip_, MODE != 0);
+    }
+    if (!refusal.empty()) {
+        ReportRefusal(*this, refusal);
+        return;
+    }
     PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), place - 1);
     spSong->SetFileModify();
 }
@@ -133,10 +165,16 @@ void TSeqWindow::CmdEditInsertEmpty()
     if (!MayEditSong(*this)) return;
     TTrack* track = spSong->GetTrack(t);
     if (!track) return;
-    TSongEdit edit(*this);
-    edit.Track(t);
-    track->InsertEmpty(BarAt(*track, place - 1), DigitsValue(answer));
-    spSong->SetLength();
+    std::string refusal;
+    {
+        TSongEdit edit(*this);
+        NameWholeSong(edit, *spSong);
+        refusal = InsertEmptySongBars(*spSong, t, place - 1, DigitsValue(answer));
+    }
+    if (!refusal.empty()) {
+        ReportRefusal(*this, refusal);
+        return;
+    }
     PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(t), place - 1);
     spSong->SetFileModify();
 }

@@ -5,7 +5,7 @@
 #include "editors/notes/note_open.h"
 #include "frame/device_problems.h"
 #include "frame/engine_link.h"
-#include "frame/position.h"
+#include "songcore/position.h"
 #include "frame/seq.h"
 #include "frame/seq_messages.h"
 #include "songcore/songcore.h"
@@ -14,10 +14,16 @@
 #include "ui/provider.h"
 
 namespace {
+// Bar and beat of tick t, both from 0 as the windows' messages carry them, from the song's
+// meter map (a beat is the bar's meter's denominator note).
+struct TBarBeat {
+    std::int32_t bar = 0;
+    std::int32_t beat = 0;
+};
 TBarBeat Position(const TSong& s, LPARAM t)
 {
-    return TicksToBarBeat(static_cast<std::int32_t>(t), static_cast<std::int32_t>(s.BarLength()),
-                          static_cast<std::int32_t>(s.GetDivision()));
+    const TPosition p = PositionAt(s.MeterMap(), static_cast<Ticks>(t));
+    return TBarBeat{p.bar - 1, p.beat - 1};
 }
 WPARAM W(std::int32_t v) { return static_cast<WPARAM>(v); }
 }  // namespace

@@ -3,6 +3,7 @@
 #include "frame/engine_link.h"
 #include "newres.h"
 #include "frame/position.h"
+#include "songcore/position.h"
 #include "frame/seq.h"
 #include "frame/seq_messages.h"
 #include "songcore/songcore.h"
@@ -93,14 +94,14 @@ void TTapeDialog::TapeHandlePlaceBar()
 {
     const int nPos = PlaceBar->GetPosition();
     TSong* s = Song();
-    if (s && !SongEngine().IsPlaying(*s)) s->SetTime(static_cast<Ticks>(std::int32_t(nPos) * std::int32_t(s->BarLength())));
+    if (s && !SongEngine().IsPlaying(*s)) s->SetTime(s->MeterMap().BarStart(nPos));
     PostMessage(PM_TIME, 0, nPos);
 }
 
 void TTapeDialog::PMTime(TMessage& m)
 {
     const auto bar = static_cast<std::int32_t>(static_cast<std::uint16_t>(m.LParam & 0xFFFF));
-    Clock->SetText(FormatPosition(bar, m.WParam, 0));
+    Clock->SetText(FormatPosition(TPosition{bar + 1, static_cast<std::int32_t>(m.WParam) + 1, 0}));
     PlaceBar->SetPosition(bar);
 }
 
@@ -108,10 +109,6 @@ void TTapeDialog::PMStop(TMessage& m)
 {
     TSong* s = Song();
     if (!s) return;
-    // Beats (quarter notes, as the engine counts them) per bar: the numerator in x/4, three in
-    // 6/8; the numerator where a bar is not a whole number of quarters (7/16).
-    const std::int32_t length = static_cast<std::int32_t>(s->BarLength()), division = static_cast<std::int32_t>(s->GetDivision());
-    const int beats = division > 0 && length % division == 0 ? length / division : s->GetMeterUp();
-    const TStopDisplay d = StopDisplay(static_cast<std::int32_t>(m.LParam), m.WParam, length, beats, division);
-    Clock->SetText(FormatPosition(d.bar, d.beat, d.ticks));
+    // The position of the tick the engine stopped at, from the song's meter map.
+    Clock->SetText(FormatPosition(PositionAt(s->MeterMap(), static_cast<Ticks>(m.LParam))));
 }

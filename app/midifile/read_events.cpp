@@ -304,6 +304,8 @@ void TMidiFileIO::ReadMeta(TReadState& s)
                     s.StartMeter = meter;
                     s.HasStartMeter = true;
                 }
+                if (usable && s.ChunkTime > 0 && s.ChunkTime < kNeverTicks)
+                    s.Meters.push_back(TMeterChange{static_cast<Ticks>(s.ChunkTime), meter});
             } else {
                 if (usable && s.ChunkTime > 0 && s.ChunkTime < kNeverTicks)
                     s.Meters.push_back(TMeterChange{static_cast<Ticks>(s.ChunkTime), meter});
@@ -400,15 +402,15 @@ bool TMidiFileIO::Charge(TReadState& s, long delta)
     const std::int64_t from = track->GetTime();
     const std::int64_t to = from + delta;
     std::int64_t cost = -1;
-    if (to <= std::numeric_limits<Ticks>::max() && s.BarLength > 0) {
-        // Every event passes here: a division only when it leaves the bar Charge last met, and
-        // none for the bar lines crossed when no note sounds.
-        const auto length = static_cast<std::uint32_t>(s.BarLength);
-        auto barOf = [&s, length](std::int64_t t) {
+    if (to <= std::numeric_limits<Ticks>::max() && s.Bars) {
+        // Every event passes here: a search of the meter map only when it leaves the bar
+        // Charge last met, and none for the bar lines crossed when no note sounds.
+        auto barOf = [&s](std::int64_t t) {
             if (t < s.BarFrom || t >= s.BarTo) {
-                s.BarIndex = static_cast<std::uint32_t>(t) / length;
-                s.BarFrom = s.BarIndex * length;
-                s.BarTo = s.BarFrom + length;
+                s.BarIndex = s.Bars->BarAt(static_cast<Ticks>(t));
+                const TBarSpan span = s.Bars->Bar(static_cast<std::int32_t>(s.BarIndex));
+                s.BarFrom = span.start;
+                s.BarTo = span.End();
             }
             return s.BarIndex;
         };

@@ -101,7 +101,8 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
         ReadChunks(dry, chunks);
         SeekIn(chunksStart);
     }
-    song->SetMeter(dry.HasStartMeter ? dry.StartMeter : TMeter{});
+    // The whole meter map before the tracks are built: each bar is built at its own length.
+    song->SetMeterMap(dry.HasStartMeter ? dry.StartMeter : TMeter{}, dry.Meters, false);
     song->SetMeterEvent(dry.HasStartMeter); // nothing the file did not have is written back
 
     // A tempo event at tick 0 sets it again; without one none is written back. A file in SMPTE
@@ -110,8 +111,8 @@ int TMidiFileIO::ReadStream(std::FILE* stream, TListBox* ListBox)
     if (division > 0)
         song->SetTempoEvent(false);
     s.Budget = BudgetFloor + InSize;
-    s.BarLength = song->BarLength();
-    s.TickLimit = std::int64_t(kNeverTicks / s.BarLength) * s.BarLength;
+    s.Bars = &song->MeterMap();
+    s.TickLimit = s.Bars->BarStart(s.Bars->BarAt(kNeverTicks));
     ReadChunks(s, chunks);
     if (s.tpCurrent)
         EndTrack(s, false); // the last track keeps its empty bars

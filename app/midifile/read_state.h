@@ -62,14 +62,15 @@ struct TReadState {
     /// line costs one): a floor plus one per byte of the file, so that a small file cannot
     /// make the reader take memory out of proportion to it.
     std::int64_t Budget = 0;
-    /// The song's bar length, fixed for the pass that builds (the meter is the final one).
-    Ticks BarLength = 0;
+    /// The song's bars, fixed for the pass that builds (the meter map is the file's whole one,
+    /// found by the first pass); null in the first pass.
+    const TMeterMap* Bars = nullptr;
     /// The first tick of the first bar that would end past kNeverTicks: a song's length (bars
     /// times the bar length) must fit its 32-bit ticks, so no event may lie at or after it.
     std::int64_t TickLimit = 0;
     /// The bar Charge last met: its number and its ticks [BarFrom, BarTo). Most events fall in
     /// the bar of the event before, which then costs no division. It depends on the ticks
-    /// alone (the bar length is fixed for the pass), so every track may use it.
+    /// alone (the bars are fixed for the pass), so every track may use it.
     std::int64_t BarIndex = 0, BarFrom = 0, BarTo = 0;
 
     TMeter StartMeter;            ///< first pass: the last usable meter read at tick 0

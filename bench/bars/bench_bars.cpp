@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app.h"
 #include "editors/bars/bar_panes.h"
@@ -59,13 +60,32 @@ void CloseBars()
     Pump();
 }
 
+// The two songs measured: one meter throughout, and a meter change at every bar.
+TSong* songs[2] = {nullptr, nullptr};
+
+// Meters taken in turn, one bar each, for the song with a change at every bar.
+std::vector<TMeterChange> ChangeEveryBar(Ticks division, int bars)
+{
+    const TMeter meters[] = {DefaultMeter(3, 4), DefaultMeter(7, 8), DefaultMeter(6, 8), DefaultMeter(4, 4),
+                             DefaultMeter(5, 4)};
+    std::vector<TMeterChange> changes;
+    std::int64_t tick = MeterBarLength(4, 4, division);
+    for (int b = 1; b < bars; ++b) {
+        const TMeter& m = meters[b % 5];
+        changes.push_back({static_cast<Ticks>(tick), m});
+        tick += MeterBarLength(m.nNumerator, m.nDenominator, division);
+    }
+    return changes;
+}
+
 // A 64-track song of 10,000 bars each, a note in every third bar.
-void BuildSong()
+TSong* BuildSong(bool meterEveryBar)
 {
     auto* s = new TSong(mainWindow->Handle());
     s->SetMeterUp(4);
     s->SetDivision(96);
     s->SetTempo(120);
+    if (meterEveryBar) s->SetMeterChanges(ChangeEveryBar(96, kBars));
     for (int i = 0; i < kTracks; ++i) {
         TTrack* t = s->InsertNewTrack(i);
         t->SetName(("track " + std::to_string(i)).c_str());
@@ -76,7 +96,15 @@ void BuildSong()
     }
     s->SetLength();
     s->ClearFileModify();
-    mainWindow->spSong = s;
+    return s;
+}
+
+// Runs a benchmark on the song with a meter change at every bar.
+template <void (*F)(benchmark::State&)> void OnMeterEveryBar(benchmark::State& state)
+{
+    mainWindow->spSong = songs[1];
+    F(state);
+    mainWindow->spSong = songs[0];
 }
 
 // A plain pane filled with one colour: the yardstick.
@@ -184,6 +212,9 @@ BENCHMARK(BM_RepaintView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerBarWhilePlaying)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Yardstick_FillAndShowPlainView)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnMeterEveryBar<BM_OpenBarWindow>)->Name("BM_OpenBarWindow_MeterEveryBar")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OnMeterEveryBar<BM_RepaintView>)->Name("BM_RepaintView_MeterEveryBar")->Unit(benchmark::kMillisecond);
+BENCHMARK(OnMeterEveryBar<BM_ScrollOnePage>)->Name("BM_ScrollOnePage_MeterEveryBar")->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -200,7 +231,9 @@ int main(int argc, char** argv)
     w->Create();
     w->Frame()->resize(1280, 800);
     Pump();
-    BuildSong();
+    songs[0] = BuildSong(false);
+    songs[1] = BuildSong(true);
+    mainWindow->spSong = songs[0];
     {
         TBarWindow* b = OpenBars();
         const TRect c = b->BarViewWindow->GetClientRect();
@@ -210,6 +243,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    mainWindow->spSong = songs[0];
+    delete songs[1];
     w.reset();
     mm::SetDevices(nullptr);
     return 0;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app.h"
 #include "editors/notes/note_view.h"
@@ -42,21 +43,35 @@ struct TSetup {
 
 // A track of `bars` bars at 96 ticks a beat in 4/4: one note per bar, except kDenseBars bars in
 // the middle with a note every 16 ticks on every pitch from kLowPitch to kHighPitch.
-TSetup Make(long bars)
+// With meterEveryBar the meter changes at every bar (4/4, 5/4, 9/8 and 7/8 in turn) and the dense
+// bars have a note every 12 ticks, so that as many notes are in view.
+TSetup Make(long bars, bool meterEveryBar = false)
 {
     TSetup s;
     s.song = new TSong(mainWindow->Handle());
     s.song->SetMeterUp(4);
     s.song->SetDivision(96);
     s.song->SetTempo(120);
+    if (meterEveryBar) {
+        const TMeter meters[] = {DefaultMeter(4, 4), DefaultMeter(5, 4), DefaultMeter(9, 8), DefaultMeter(7, 8)};
+        std::vector<TMeterChange> changes;
+        std::int64_t tick = 384;
+        for (long b = 1; b < bars; ++b) {
+            const TMeter& m = meters[b % 4];
+            changes.push_back({static_cast<Ticks>(tick), m});
+            tick += MeterBarLength(m.nNumerator, m.nDenominator, 96);
+        }
+        s.song->SetMeterChanges(changes);
+    }
+    const Ticks step = meterEveryBar ? 12 : 16;
     TTrack* t = s.song->AppNewTrack();
     t->InsertBetween(nullptr, nullptr, bars);
     s.firstDense = bars / 2 - kDenseBars / 2;
     long i = 0;
     for (TBar* b = t->GetFirst(); b; b = b->Next(), ++i) {
         if (i >= s.firstDense && i < s.firstDense + kDenseBars) {
-            for (Ticks start = 0; start < 384; start += 16)
-                for (int p = kLowPitch; p <= kHighPitch; ++p) b->AppNewNote(start, 14, p, 100);
+            for (Ticks start = 0; start < std::min<Ticks>(384, b->BarLength()); start += step)
+                for (int p = kLowPitch; p <= kHighPitch; ++p) b->AppNewNote(start, step - 2, p, 100);
         } else {
             b->AppNewNote(0, 96, 60, 100);
         }
@@ -79,6 +94,14 @@ TSetup Make(long bars)
     const long columns = v->GetClientRect().w / v->Scroller()->XUnit + 1;
     const long rows = v->GetClientRect().h / 11 + 1;
     s.notesInView = std::min<long>(columns, kDenseBars) * 24 * std::min<long>(rows, kHighPitch - kLowPitch + 1);
+    if (meterEveryBar) {
+        // Counted: the starts of the dense bars that are in view, times the rows in view.
+        long starts = 0;
+        TBar* b = t->GetFirst()->Next(s.firstDense);
+        for (long c = 0; c < std::min<long>(columns, kDenseBars) && b; ++c, b = b->Next())
+            starts += (std::min<Ticks>(384, b->BarLength()) + step - 1) / step;
+        s.notesInView = starts * std::min<long>(rows, kHighPitch - kLowPitch + 1);
+    }
     return s;
 }
 
@@ -119,6 +142,23 @@ void BM_FullRepaint(benchmark::State& state)
     Release(s);
 }
 BENCHMARK(BM_FullRepaint)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same on a track of 10,000 bars with a meter change at every bar.
+void BM_FullRepaintMeterEveryBar(benchmark::State& state)
+{
+    TSetup s = Make(10000, true);
+    TNoteViewWindow* v = s.nw->NoteViewWindow;
+    CheckSize(state, *v);
+    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        v->Invalidate();
+        PaintAll(*v, screen);
+    }
+    state.counters["notes_in_view"] = static_cast<double>(s.notesInView);
+    if (s.notesInView < 10000) state.SkipWithError("fewer than 10,000 notes in view");
+    Release(s);
+}
+BENCHMARK(BM_FullRepaintMeterEveryBar)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_ScrollOnePage(benchmark::State& state)
 {

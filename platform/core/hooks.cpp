@@ -11,6 +11,7 @@ MessageBoxHook g_boxHook = nullptr;
 void* g_boxContext = nullptr;
 
 std::atomic<BeepHook> g_beepHook{nullptr};
+std::atomic<BeepHook> g_accentHook{nullptr};
 
 } // namespace
 
@@ -24,6 +25,11 @@ void SetMessageBoxHook(MessageBoxHook hook, void* context)
 void SetBeepHook(BeepHook hook)
 {
     g_beepHook.store(hook, std::memory_order_release);
+}
+
+void SetAccentBeepHook(BeepHook hook)
+{
+    g_accentHook.store(hook, std::memory_order_release);
 }
 
 int DefaultMessageBoxAnswer(unsigned flags)
@@ -63,4 +69,13 @@ int MessageBox(const char* text, const char* caption, unsigned flags)
 void MessageBeep()
 {
     if (BeepHook hook = g_beepHook.load(std::memory_order_acquire)) hook();
+}
+
+void MessageBeepAccent()
+{
+    if (BeepHook hook = g_accentHook.load(std::memory_order_acquire)) {
+        hook();
+        return;
+    }
+    MessageBeep();
 }

@@ -7,33 +7,35 @@
 #include <set>
 #include "frame/main_title.h"
 #include "frame/position.h"
+#include "songcore/position.h"
 
+// The positions every window shows come from the song's meter map (songcore's position.h): the
+// cases the main window and the tape panel computed with one bar length, and the same arithmetic
+// across meter changes.
 TEST(Position, TicksToBarAndBeat)
 {
-    struct Case { std::int32_t t, barLength, division; TBarBeat want; };
+    struct Case { std::int32_t t; TMeterMap map; TPosition want; };
+    const TMeterMap threeFour(96, DefaultMeter(3, 4), {});
+    const TMeterMap fourFour192(192, DefaultMeter(4, 4), {});
+    // 4/4 at 96 with a 3/4 bar at bar 3 (tick 768), 4/4 again from bar 4 (tick 1056).
+    const TMeterMap mixed(96, DefaultMeter(4, 4), {{768, DefaultMeter(3, 4)}, {1056, DefaultMeter(4, 4)}});
+    // 6/8 at 96: six eighths of 48 ticks a bar.
+    const TMeterMap sixEight(96, DefaultMeter(6, 8), {});
     const Case cases[] = {
-        {700, 288, 96, {2, 1}},  {576, 288, 96, {2, 0}},  {0, 288, 96, {0, 0}},
-        {287, 288, 96, {0, 2}},  {288, 288, 96, {1, 0}},  {1930, 768, 192, {2, 2}},
-        {-1, 288, 96, {0, 0}},   {-289, 288, 96, {-1, 0}}, {500, 0, 0, {0, 0}},
+        {700, threeFour, {3, 2, 28}},   {576, threeFour, {3, 1, 0}},   {0, threeFour, {1, 1, 0}},
+        {287, threeFour, {1, 3, 95}},   {288, threeFour, {2, 1, 0}},   {1930, fourFour192, {3, 3, 10}},
+        {-1, threeFour, {1, 1, 0}},     {767, mixed, {2, 4, 95}},      {768, mixed, {3, 1, 0}},
+        {1055, mixed, {3, 3, 95}},      {1056, mixed, {4, 1, 0}},      {1440, mixed, {5, 1, 0}},
+        {288 + 47, sixEight, {2, 1, 47}}, {288 + 48 * 5, sixEight, {2, 6, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(TicksToBarBeat(c.t, c.barLength, c.division), c.want) << c.t;
+    for (const Case& c : cases) EXPECT_EQ(PositionAt(c.map, c.t), c.want) << c.t;
 }
 
 TEST(Position, DisplayTexts)
 {
-    EXPECT_EQ(FormatPosition(0, 0, 0), "1:1:0");
-    EXPECT_EQ(FormatPosition(12, 0, 0), "13:1:0");
-    EXPECT_EQ(FormatPosition(123455, 3, 17), "123456:4:17");  // never cut
-}
-
-TEST(Position, StopDisplay)
-{
-    const TStopDisplay d = StopDisplay(1930, 2, 768, 4, 192);
-    EXPECT_EQ(FormatPosition(d.bar, d.beat, d.ticks), "3:3:10");
-    const TStopDisplay e = StopDisplay(700, 1, 288, 3, 96);
-    EXPECT_EQ(FormatPosition(e.bar, e.beat, e.ticks), "3:2:28");
-    const TStopDisplay z = StopDisplay(0, 0, 288, 3, 96);
-    EXPECT_EQ(FormatPosition(z.bar, z.beat, z.ticks), "1:1:0");
+    EXPECT_EQ(FormatPosition(TPosition{1, 1, 0}), "1:1:0");
+    EXPECT_EQ(FormatPosition(TPosition{13, 1, 0}), "13:1:0");
+    EXPECT_EQ(FormatPosition(TPosition{123456, 4, 17}), "123456:4:17");  // never cut
 }
 
 TEST(Position, MainFrameIsNinetySixPercentOfTheScreen)

@@ -247,6 +247,45 @@ private slots:
         QCOMPARE(RowOf(*s->GetTrack(0)), std::string("x..x."));
     }
 
+    // Bars of their own meters: Cut takes the 3/4 bar's meter out of the song's meter map, Undo
+    // and Redo put it back and take it out again; Insert Empty in front of the 3/4 bar is
+    // refused, with a message and nothing changed, where another track's note would not fit.
+    void barCommandsKeepEachBarsMeter()
+    {
+        TSong* s = GridSong(*w_, 96, 4, {"xxxxx", "....."});
+        QVERIFY(s->SetMeterChanges({{768, DefaultMeter(3, 4)}, {1056, DefaultMeter(4, 4)}}));
+        const std::vector<TMeterChange> meters = s->GetMeterChanges();
+        TBarWindow* bars = OpenBars(*w_);
+        Select(bars, 0, 2, 2);
+        Command(CM_EDITCUT);
+        QVERIFY(s->GetMeterChanges().empty());
+        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxx"));
+        QVERIFY_CONSISTENT(*s);
+        Command(CM_EDITUNDO);
+        QVERIFY(s->GetMeterChanges() == meters);
+        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxxx"));
+        QVERIFY_CONSISTENT(*s);
+        Command(CM_EDITREDO);
+        QVERIFY(s->GetMeterChanges().empty());
+        Command(CM_EDITUNDO);
+        QVERIFY(s->GetMeterChanges() == meters);
+
+        AddNote(*s->GetTrack(1), 4, 300, 20, 70);
+        ClickOn(bars->BarViewWindow, Before(3, 0));
+        {
+            TTestDialogs d;
+            d.ExpectInput("Display Notes", "2");
+            d.ExpectMessageBox("Bar 4 of track 1 would hold notes or events past the end of its bar of 3/4 (288 ticks), "
+                               "so the bars were not changed.",
+                               IDOK, "Bars");
+            Command(CM_EDITINSERTEMPTY);
+        }
+        QVERIFY(s->GetMeterChanges() == meters);
+        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxxx"));
+        QCOMPARE(RowOf(*s->GetTrack(1)), std::string("...x."));
+        QVERIFY_CONSISTENT(*s);
+    }
+
     void barCommandsAreRefusedWhilePlaying()
     {
         TSong* s = GridSong(*w_, 96, 4, {"xx.x", "...."});

@@ -121,4 +121,31 @@ TEST_F(Order, MetronomeBeepsAtEveryBeat)
     EXPECT_EQ(beeps, 4); // beats at 120, 240, 360, 480
 }
 
+// The beats follow the meter map: six eighths in a 6/8 bar, three quarters in a 3/4 bar; the
+// metronome clicks on each, the first of each bar accented.
+TEST_F(Order, BeatsAndMetronomeFollowTheMeterMap)
+{
+    static int plain, accent;
+    plain = accent = 0;
+    SetBeepHook([] { ++plain; });
+    SetAccentBeepHook([] { ++accent; });
+    ASSERT_TRUE(song.SetMeter(DefaultMeter(6, 8)));          // 360 ticks a bar at 120
+    ASSERT_TRUE(song.SetMeterChanges({{720, DefaultMeter(3, 4)}})); // bar 3 in 3/4
+    TTrack* t = Track(3);
+    ASSERT_EQ(t->GetLast()->BarEnd(), 1080);
+    AddNote(*t, 3, 300, 10, 60);
+    song.SetMetronom(1);
+    ASSERT_EQ(Start(), 1);
+    RunMs(10'000);
+    SetBeepHook(nullptr);
+    SetAccentBeepHook(nullptr);
+    Strings beats;
+    for (Ticks b : {60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 660, 720, 840, 960, 1080})
+        beats.push_back("0," + std::to_string(b));
+    EXPECT_EQ(platform.PostedOf(PM_TIME), beats);
+    EXPECT_EQ(accent, 3); // 360, 720 and 1080
+    EXPECT_EQ(plain, 12);
+    EXPECT_EQ(Sent(), (Strings{"0: C0 02", "1020: 90 3C 64", "1030: 90 3C 00"}));
+}
+
 } // namespace

@@ -17,7 +17,7 @@ std::string Hex(int v)
 
 void CheckTrack(const TTrack& track, int t, std::ostringstream& out)
 {
-    const Ticks length = track.BarLength();
+    const TMeterMap map = SongMeterMap(*track.GetSong());
     std::vector<const TBar*> bars;
     for (const TBar* bar = track.GetFirst(); bar; bar = bar->Next()) {
         if (bars.size() > 50'000'000) {
@@ -33,6 +33,12 @@ void CheckTrack(const TTrack& track, int t, std::ostringstream& out)
     std::multiset<std::pair<std::size_t, const TEvent*>> expected, actual;
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const TBar* bar = bars[i];
+        // Each bar is the song's meter map's bar of its number.
+        const TBarSpan span = map.Bar(static_cast<std::int32_t>(i));
+        if (bar->BarStart() != span.start || bar->BarLength() != span.length)
+            out << "track " << t << " bar " << i + 1 << ": spans " << bar->BarStart() << "+" << bar->BarLength()
+                << ", the meter map says " << span.start << "+" << span.length << "; ";
+        const Ticks length = span.length;
         std::vector<const TEvent*> ctrls, listed;
         Ticks last = 0;
         for (const TEvent* e = bar->GetFirst(); e; e = e->Next()) {
@@ -83,7 +89,11 @@ std::string ModelProblems(const TSong& song)
         CheckTrack(*track, t, out);
         bars = std::max(bars, track->GetBarsNum());
     }
-    if (song.GetBarsNum() != bars || song.GetLength() != bars * song.BarLength())
+    // The song ends where its last bar does: the lengths of its meter map's bars, summed.
+    const TMeterMap map = SongMeterMap(song);
+    std::int64_t end = 0;
+    for (Ticks i = 0; i < bars; ++i) end += map.Bar(static_cast<std::int32_t>(i)).length;
+    if (song.GetBarsNum() != bars || song.GetLength() != end)
         out << "song length is wrong; ";
     return out.str();
 }
@@ -109,8 +119,11 @@ std::vector<std::string> Events(const TTrack& track)
         auto* c = static_cast<const TCtrl*>(node->GetEvent());
         out.push_back("S " + Hex(c->Getd1()) + " " + Hex(c->Getd2()) + " " + Hex(c->Getd3()));
     }
+    // Each bar's start from the song's meter map, counted afresh.
+    const TMeterMap map = SongMeterMap(*track.GetSong());
     Ticks base = 0;
-    for (const TBar* bar = track.GetFirst(); bar; bar = bar->Next(), base += track.BarLength()) {
+    std::int32_t index = 0;
+    for (const TBar* bar = track.GetFirst(); bar; bar = bar->Next(), base += map.Bar(index++).length) {
         for (const TEvent* e = bar->GetFirst(); e; e = e->Next()) {
             const Ticks start = base + e->GetStart();
             if (e->GetType() == EventType::Note) {

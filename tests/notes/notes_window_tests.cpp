@@ -101,6 +101,35 @@ private slots:
         Settle();
     }
 
+    // Bars of different meters: each column holds its bar's ticks at the same ticks per pixel,
+    // a shorter bar's column is no bar past its end, and the place shown is BAR:BEAT:TICK of
+    // the meter map (a beat of 6/8 is an eighth).
+    void barsOfTheirOwnMeterAndPlaces()
+    {
+        TFixture f;
+        // 4/4 at 192 (768 ticks), a 3/4 bar (576) as bar 2, 6/8 (576) from bar 3.
+        QVERIFY(f.s->SetMeterChanges({{768, DefaultMeter(3, 4)}, {1344, DefaultMeter(6, 8)}}));
+        AddNote(*f.t, 3, 300, 192, 60);
+        CloseNoteWindow(*f.w, 0);
+        f.nw = DisplayNotes(*f.w, 0);
+        f.nw->NoteViewWindow->Scroller()->ScrollTo(0, 50);
+        Settle();
+        const int column = f.nw->Geometry().barWidth;
+        QCOMPARE(column, 194);  // the widest bar, 4/4
+        // The note: column 2, 300 ticks in at 4 ticks a pixel.
+        QCOMPARE(RollPixel(*f.nw, 2 * column + 75 + 3, RowY(60)), RGB(0, 0, 255));
+        MoveTo(*f.nw, 2 * column + 76, RowY(60));
+        Settle();
+        QCOMPARE(f.nw->nInBar, 2L);
+        QCOMPARE(f.nw->nInBeat, 3);   // the fourth eighth
+        QCOMPARE(f.nw->nInTick, 16);  // 304 - 3 x 96
+        QCOMPARE(f.nw->nType, 1);
+        // The 3/4 bar fills 144 pixels of its column; past its bar line there is no bar.
+        QCOMPARE(RollPixel(*f.nw, column + 160, RowY(70)), RGB(222, 222, 222));
+        QCOMPARE(RollPixel(*f.nw, column + 145, RowY(70)), RGB(0, 0, 0));
+        QCOMPARE(RollPixel(*f.nw, 160, RowY(70)), RGB(255, 255, 255));
+    }
+
     void modeButtonsAndTheStatusStrip()
     {
         TFixture f({{3, 400, 192, 60}});

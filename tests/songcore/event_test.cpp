@@ -103,7 +103,7 @@ TEST(Event, EveryLinkTypeWalksByCount)
     TNote* notes[3];
     for (int i = 0; i < 3; ++i)
         track->InsertNoteOff(1, notes[i] = track->AppNewNote(0, 60 + i, 100));
-    track->Advance(2 * track->BarLength()); // three bars
+    track->Advance(2 * track->GetSong()->BarLength()); // three bars
 
     ASSERT_EQ(track->GetBarsNum(), 3);
     TBar* bar = track->GetFirst();

@@ -18,8 +18,10 @@ std::string Describe(const TNote* note)
 testing::AssertionResult TrackIsConsistent(const TTrack& track)
 {
     std::ostringstream problems;
-    const Ticks length = track.BarLength();
     std::vector<const TBar*> bars;
+    // The bars of a song's track are the song's meter map's, bar for bar (a fresh map, not the
+    // one the song keeps); a clipboard track's follow each other from tick 0.
+    const TMeterMap map = SongMeterMap(*track.GetSong());
     if (track.GetFirst() && track.GetFirst()->Prev())
         problems << "first bar has a predecessor; ";
     for (const TBar* bar = track.GetFirst(); bar; bar = bar->Next()) {
@@ -42,6 +44,13 @@ testing::AssertionResult TrackIsConsistent(const TTrack& track)
         const TBar* bar = bars[i];
         if (bar->GetTrack() != &track)
             problems << "bar " << i + 1 << " belongs to another track; ";
+        const TBarSpan want = track.HasOwnBars()
+                                  ? TBarSpan{i == 0 ? 0 : bars[i - 1]->BarEnd(), bar->BarLength()}
+                                  : map.Bar(static_cast<std::int32_t>(i));
+        if (bar->BarStart() != want.start || bar->BarLength() != want.length || bar->BarLength() <= 0)
+            problems << "bar " << i + 1 << " spans " << bar->BarStart() << "+" << bar->BarLength() << " not "
+                     << want.start << "+" << want.length << "; ";
+        const Ticks length = bar->BarLength();
         if (bar->epFirst && bar->epFirst->Prev())
             problems << "bar " << i + 1 << " first event has a predecessor; ";
         std::vector<const TCtrl*> ctrls;
@@ -59,6 +68,14 @@ testing::AssertionResult TrackIsConsistent(const TTrack& track)
                 ctrls.push_back(static_cast<const TCtrl*>(e));
             if (e->GetType() == EventType::Note) {
                 auto* note = static_cast<const TNote*>(e);
+                if (!track.HasOwnBars() && note->GetDuration() > 0) {
+                    // Counted from the map, independently of the model's own arithmetic.
+                    const Ticks last = bar->BarStart() + note->GetStart() + note->GetDuration() - 1;
+                    const Ticks reach = std::max<Ticks>(0, map.BarAt(last) - static_cast<Ticks>(i));
+                    if (reach != note->GetBarsExtended())
+                        problems << "note " << Describe(note) << " of bar " << i + 1 << " reaches " << reach
+                                 << " bars, the model says " << note->GetBarsExtended() << "; ";
+                }
                 for (Ticks k = 1; k <= note->GetBarsExtended(); ++k) {
                     if (i + k >= bars.size())
                         problems << "note " << Describe(note) << " of bar " << i + 1 << " reaches past the last bar; ";

@@ -62,7 +62,7 @@ TEST(Listing, SharedEventsKeepOneNumberAndListingsRepeat)
     TSong song(0);
     TTrack* track = song.AppNewTrack();
     track->InsertBetween(nullptr, nullptr, 3);
-    const Ticks bar = track->BarLength();
+    const Ticks bar = song.BarLength();
     AddNote(*track, 1, 0, bar / 4, 60);
     AddNote(*track, 1, bar / 2, 2 * bar, 0x40);  // into bars 2 and 3
     Strings nodeLines;

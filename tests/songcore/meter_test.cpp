@@ -43,10 +43,11 @@ void Build(TTrack& t, const std::vector<Step>& steps)
 std::vector<std::string> Absolute(const TSong& song, const TTrack& t)
 {
     std::vector<std::string> out;
-    Ticks bar = 0;
+    const TMeterMap map = SongMeterMap(song);
+    std::int32_t bar = 0;
     for (const TBar* b = t.GetFirst(); b; b = b->Next(), ++bar)
         for (const TEvent* e = b->GetFirst(); e; e = e->Next()) {
-            const Ticks at = bar * song.BarLength() + e->GetStart();
+            const Ticks at = map.BarStart(bar) + e->GetStart();
             if (e->GetType() == EventType::Note) {
                 const auto* n = static_cast<const TNote*>(e);
                 out.push_back(std::to_string(at) + ":note " + std::to_string(n->GetPitch()) + "+" +
@@ -133,6 +134,7 @@ TEST(SongMeter, RebarKeepsEveryEventAtItsTick)
         TSong reference(0);
         reference.SetDivision(96);
         reference.SetMeter(meter);
+        reference.SetMeterChanges(song.GetMeterChanges());
         TTrack* r = reference.AppNewTrack();
         Build(*r, kSteps);
         TTrackImage built = TakeTrackImage(*r, true), rebarred = TakeTrackImage(*t, true);
@@ -143,7 +145,7 @@ TEST(SongMeter, RebarKeepsEveryEventAtItsTick)
         for (auto* v : {&rebarred.barEnd, &rebarred.unfinishedEnd, &rebarred.ctrlEnd})
             v->resize(built.barEnd.size());
         EXPECT_EQ(rebarred, built) << meter.nNumerator << "/" << meter.nDenominator;
-        EXPECT_EQ(song.GetLength(), song.GetBarsNum() * song.BarLength());
+        EXPECT_EQ(song.GetLength(), song.MeterMap().BarStart(song.GetBarsNum()));
     }
     // The maps stay as they were.
     EXPECT_EQ(song.GetTempoChanges(), (std::vector<TTempoChange>{{480, 400000}}));

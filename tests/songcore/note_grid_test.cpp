@@ -90,16 +90,16 @@ TEST(GridLines, NeverAccumulate)
 // Bars of their own lengths: every bar's start is a line and counting starts again there.
 TEST(GridLines, CountFromEachBarsStart)
 {
-    // Bars of 300, 350 and 400 ticks, over and over.
+    // Bars of 300, 350 and 400 ticks, over and over: 3/4, 7/8 and 4/4 at 100 ticks a quarter.
+    std::vector<TMeterChange> changes;
+    const TMeter meters[] = {DefaultMeter(3, 4), DefaultMeter(7, 8), DefaultMeter(4, 4)};
     const Ticks lengths[] = {300, 350, 400};
-    const TBarRuler bars([&](Ticks t) {
-        Ticks start = 0;
-        for (int i = 0;; ++i) {
-            const Ticks len = lengths[i % 3];
-            if (t < start + len) return TBarSpan{start, len};
-            start += len;
-        }
-    });
+    Ticks start = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0) changes.push_back({start, meters[i % 3]});
+        start += lengths[i % 3];
+    }
+    const TBarRuler bars(TMeterMap(100, meters[0], changes));
     const TGrid quarter = Grid("1/4", 100);
     std::vector<Ticks> lines;
     ForEachGridLine(quarter, bars, 0, 1050, [&](Ticks t) { lines.push_back(t); });

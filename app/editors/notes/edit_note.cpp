@@ -143,7 +143,8 @@ bool TEditNote::InsertNote(TDC& dc, bool useDefault, TSnapStart snapStart, bool 
         // On the snap grid, counted from the track's start (each bar's start is a line).
         const TGrid grid = Parent->Grid();
         const TBarRuler ruler = Parent->Ruler();
-        const long abs = barNum * barLength + start;
+        const TRollGeometry& g = Parent->Geometry();
+        const long abs = g.BarStart(barNum) + start;
         long from = abs;
         if (snapStart == kSnapFloor) from = GridFloor(grid, ruler, static_cast<Ticks>(abs));
         if (snapStart == kSnapNearest) from = NearestGridLine(grid, ruler, static_cast<Ticks>(abs));
@@ -151,12 +152,12 @@ bool TEditNote::InsertNote(TDC& dc, bool useDefault, TSnapStart snapStart, bool 
             const long end = NearestGridLine(grid, ruler, static_cast<Ticks>(abs + length));
             length = end > from ? end - from : NextGridLine(grid, ruler, static_cast<Ticks>(from)) - from;
         }
-        barNum = std::min(from / barLength, bars - 1);
-        start = from - barNum * barLength;
+        barNum = std::min(g.ColumnOfTick(from), bars - 1);
+        start = from - g.BarStart(barNum);
     }
     TBar* bar = Parent->BarAtColumn(barNum, Scroller->XPos);
     if (!bar) return false;
-    const long room = (bars - barNum) * barLength - start;
+    const long room = Parent->Geometry().BarStart(bars) - Parent->Geometry().BarStart(barNum) - start;
     length = std::min(length, room);
     if (length <= 0) return false;
     auto* note = new TNote(start, length, PitchOfRow(rSelect.row), nVelocity);

@@ -25,13 +25,16 @@ std::string Count(std::size_t n) { return n == 1 ? "1 note selected" : std::to_s
 
 TGrid TNoteWindow::Grid() const { return TGrid{Snap, geo.division, 0}; }
 
-TBarRuler TNoteWindow::Ruler() const { return TBarRuler(std::max<Ticks>(1, geo.barLength)); }
+TBarRuler TNoteWindow::Ruler() const
+{
+    return geo.bars ? TBarRuler(*geo.bars) : TBarRuler(std::max<Ticks>(1, geo.barLength));
+}
 
 long TNoteWindow::AbsTick(long x) const
 {
     const long column = geo.Column(x);
     const long px = std::min<long>(x - column * geo.barWidth, geo.BarContent() - 1);
-    return column * geo.barLength + geo.PixelInBar2Tick(px);
+    return geo.BarStart(column) + std::min(geo.PixelInBar2Tick(px), std::max(0L, geo.BarTicks(column) - 1));
 }
 
 bool TNoteWindow::MayEditNotes()
@@ -171,7 +174,7 @@ void TNoteWindow::CmdPaste()
 {
     if (!tpTrack || RecordTrack || TNoteClipboard::Empty()) return;
     long at = PasteTick;
-    if (at < 0 && NoteViewWindow) at = NoteViewWindow->Scroller()->XPos * geo.barLength;
+    if (at < 0 && NoteViewWindow) at = geo.BarStart(NoteViewWindow->Scroller()->XPos);
     InsertSelected(PlacedAt(TNoteClipboard::Notes(), static_cast<Ticks>(std::max(0L, at)), BoundsOf(*tpTrack)));
 }
 

@@ -115,7 +115,7 @@ void PutNoteBack(TNoteWindow& window, const TNoteDialog& d, bool ok)
     const long bar1 = ok ? d.nNewBar : d.nBar;
     const long start = ok ? d.nNewStart : d.nStart;
     long length = ok ? d.nNewLength : d.nLength;
-    if (ok) length = std::min(length, (bars + 1 - bar1) * barLength - start);
+    if (ok) length = std::min(length, window.Geometry().BarStart(bars) - window.Geometry().BarStart(bar1 - 1) - start);
     if (length <= 0 || bar1 < 1 || bar1 > bars) return;
     TNoteViewWindow& view = *window.NoteViewWindow;
     TBar* bar = window.BarAtColumn(bar1 - 1, view.Scroller()->XPos);

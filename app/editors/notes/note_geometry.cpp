@@ -1,6 +1,7 @@
 #include "editors/notes/note_geometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 namespace notegrid {
@@ -32,7 +33,32 @@ long TRollGeometry::Pixel2Tick(long x, long bars) const
     const long bar = x / barWidth;
     long px = x - bar * barWidth;
     px = std::min<long>(px, barWidth - kFrame - 1);
-    return static_cast<long>(static_cast<double>(px) * fDiv + static_cast<double>(bar) * barLength);
+    const long tick = static_cast<long>(static_cast<double>(px) * fDiv);
+    return BarStart(bar) + std::min(tick, std::max(0L, BarTicks(bar) - 1));
+}
+
+long TRollGeometry::BarStart(long bar) const
+{
+    if (bars) return bars->BarStart(static_cast<std::int32_t>(std::clamp<long>(bar, 0, INT32_MAX)));
+    return std::max(0L, bar) * barLength;
+}
+
+long TRollGeometry::BarTicks(long bar) const
+{
+    if (bars) return bars->Bar(static_cast<std::int32_t>(std::clamp<long>(bar, 0, INT32_MAX))).length;
+    return barLength;
+}
+
+long TRollGeometry::ColumnOfTick(long t) const
+{
+    if (bars) return bars->BarAt(static_cast<Ticks>(std::clamp<long>(t, 0, INT32_MAX)));
+    return barLength > 0 ? std::max(0L, t) / barLength : 0;
+}
+
+TMeter TRollGeometry::MeterOf(long bar) const
+{
+    if (bars) return bars->MeterOfBar(static_cast<std::int32_t>(std::clamp<long>(bar, 0, INT32_MAX)));
+    return DefaultMeter(meterUp, 4);
 }
 
 long TRollGeometry::Column(long x) const
@@ -62,6 +88,17 @@ TNoteSpan SpanOf(long start, long duration, long barLength)
     const long end = start + duration;
     if (duration > 0 && end > 0 && barLength > 0) s.barsExtended = (end - 1) / barLength;
     s.endEx = end - s.barsExtended * barLength;
+    return s;
+}
+
+TNoteSpan SpanAt(const TRollGeometry& g, long bar, long start, long duration)
+{
+    if (!g.bars) return SpanOf(start, duration, g.barLength);
+    TNoteSpan s;
+    const long from = g.BarStart(bar);
+    const long end = start + duration;
+    if (duration > 0 && end > g.BarTicks(bar)) s.barsExtended = std::max(0L, g.ColumnOfTick(from + end - 1) - bar);
+    s.endEx = from + end - g.BarStart(bar + s.barsExtended);
     return s;
 }
 

@@ -2,7 +2,11 @@
 // The piano roll's arithmetic, free of windows: one bar is a fixed-width column whatever its
 // tick length, one pitch a row of 11 pixels (127 at the top). Positions are absolute roll
 // pixels (the scroll position already added). Any thread; no state besides the constants.
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+
+#include "songcore/meter_map.h"
 
 namespace notegrid {
 
@@ -36,6 +40,10 @@ struct TRollGeometry {
     float fDiv = 4.0f;         ///< ticks per pixel
     int unitWidth = kUnitWidth;  ///< pixels per 1/64 note: the horizontal zoom
     int rowHeight = kPitchWide;  ///< pixels per pitch row: the vertical zoom
+    /// The song's bars (null: bars of barLength each). A column is as wide as the song's
+    /// longest bar (barLength); a shorter bar fills the start of its column at the same ticks
+    /// per pixel, the rest of the column shown as no bar.
+    std::shared_ptr<const TMeterMap> bars;
 
     TRollGeometry() = default;
     TRollGeometry(int meter, std::int32_t division, std::int32_t barLength, int unitWidth = kUnitWidth,
@@ -63,6 +71,14 @@ struct TRollGeometry {
     long Column(long x) const;
     /// x is the last pixel of its bar (on the bar line side).
     bool IsOnFrame(long x) const;
+    /// The first tick of bar `bar` (from 0) and its ticks.
+    long BarStart(long bar) const;
+    long BarTicks(long bar) const;
+    /// The bar (column) that holds absolute tick t (t < 0: bar 0).
+    long ColumnOfTick(long t) const;
+    /// The meter bar `bar` is counted in (the numerator given at construction in 4/4 without
+    /// a map).
+    TMeter MeterOf(long bar) const;
 };
 
 /// The row of pixel y (floor: y −1 is row −1, above the roll).
@@ -81,6 +97,8 @@ struct TNoteSpan {
     long endEx = 0;
 };
 TNoteSpan SpanOf(long start, long duration, long barLength);
+/// The same for a note of bar `bar` in the bars of g (of different lengths with a map).
+TNoteSpan SpanAt(const TRollGeometry& g, long bar, long start, long duration);
 
 /// The pixel pieces of a note drawn from column `bar`: each piece [left, right) of one bar's
 /// content, the bar lines it crosses left visible. Calls piece(left, right) for each.
@@ -88,7 +106,8 @@ template <class F> void ForEachNotePiece(const TRollGeometry& g, long bar, long 
 {
     long left = g.Tick2Pixel(bar, start);
     for (long i = 0; i < span.barsExtended; ++i) {
-        const long end = (bar + i + 1) * g.barWidth - kFrame;
+        long end = (bar + i + 1) * g.barWidth - kFrame;
+        if (g.bars) end = std::min(end, g.Tick2Pixel(bar + i, g.BarTicks(bar + i)));
         piece(left, end);
         left = (bar + i + 1) * g.barWidth;
     }

@@ -158,8 +158,9 @@ void TNoteViewWindow::PMNote(TMessage& m)
 TNoteViewWindow::TRecorded TNoteViewWindow::Shown(const TMessage& m) const
 {
     const TPostedNote n = UnpackPostedNote(m.WParam, m.LParam);
-    const long barLength = std::max<long>(1, Parent->Geometry().barLength);
-    return TRecorded{static_cast<long>(n.start / barLength), static_cast<long>(n.start % barLength),
+    const TRollGeometry& g = Parent->Geometry();
+    const long bar = g.ColumnOfTick(static_cast<long>(n.start));
+    return TRecorded{bar, static_cast<long>(n.start) - g.BarStart(bar),
                      static_cast<long>(n.duration), n.pitch};
 }
 
@@ -182,7 +183,7 @@ void TNoteViewWindow::PMRecordNote(TMessage& m)
     TScroller* s = Scroller();
     const long row = RowOfPitch(rec.pitch);
     const long targetRow = (row > s->YPos + s->YPage || row < s->YPos) ? row - s->YPage / 2 : s->YPos;
-    const long last = rec.bar + SpanOf(rec.start, rec.duration, Parent->Geometry().barLength).barsExtended;
+    const long last = rec.bar + SpanAt(Parent->Geometry(), rec.bar, rec.start, rec.duration).barsExtended;
     if (last > s->XRange) {
         const long oldRange = s->XRange;
         s->SetRange(last, s->YRange);

@@ -30,8 +30,7 @@ bool TNoteViewWindow::SelectPress(const TMessage& m, long x, long y)
     if (e.IsOnNote() && Parent->Selection.Contains(e.GetNote())) {
         if (!MayEditAtPress()) return true;
         const TNote* n = e.GetNote();
-        const long barLength = Parent->Geometry().barLength;
-        anchorStart_ = e.GetNoteBar() * barLength + static_cast<long>(n->GetStart());
+        anchorStart_ = Parent->Geometry().BarStart(e.GetNoteBar()) + static_cast<long>(n->GetStart());
         anchorEnd_ = anchorStart_ + static_cast<long>(n->GetDuration());
         drag_ = TGroupDrag{};
         drag_.resize = e.NoteArea() == 2;

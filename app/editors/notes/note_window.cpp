@@ -33,10 +33,17 @@ TNoteWindow::TNoteWindow(TSeqWindow* parent, const std::string& title, int track
 {
     TSong* song = Song();
     tpTrack = song ? song->GetTrack(nTrack) : nullptr;
+    // A column is as wide as the song's longest bar; the bars come from its meter map.
+    Ticks widest = song ? song->BarLength() : 0;
+    if (song)
+        for (const TMeterMap::Entry& e : song->MeterMap().Entries()) widest = std::max(widest, e.barLength);
     geo = song ? TRollGeometry(song->GetMeterUp(), static_cast<std::int32_t>(song->GetDivision()),
-                               static_cast<std::int32_t>(song->BarLength()), RememberedZoom(song).unitWidth,
+                               static_cast<std::int32_t>(widest), RememberedZoom(song).unitWidth,
                                RememberedZoom(song).rowHeight)
                : TRollGeometry();
+    // The song's own map (not owned): it follows every change of the song's meters; the window
+    // goes before its song does.
+    if (song) geo.bars = std::shared_ptr<const TMeterMap>(std::shared_ptr<const TMeterMap>(), &song->MeterMap());
     DefLength = song ? static_cast<long>(song->GetDivision()) : 192;
     if (tpTrack) {
         tpTrack->SetNoteWindow(this);

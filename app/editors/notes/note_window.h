@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "core/message.h"
 #include "mm/midi_device.h"
@@ -183,6 +185,11 @@ public:
     TTrack* tpTrack;
     notegrid::TRollGeometry geo;
     TBitmap hbmBG;  ///< the background tile: one bar by one octave of rows
+    /// Tiles of bars whose meter or length differ from the first bar's, by numerator,
+    /// denominator and length (made when first drawn; cleared with PrepareBG).
+    mutable std::map<std::tuple<int, int, long>, TBitmap> meterTiles_;
+    /// The tile of column col: hbmBG for a bar like the first, else one of meterTiles_.
+    const TBitmap& TileOf(long col) const;
     TFont hfontPlace;
     bool bUpdate = true;
     bool CENTER = true;

@@ -1,6 +1,7 @@
 // TNoteWindow: the drawing of the roll (background tile, notes) and of the status strip.
 // Roll drawing takes roll coordinates: the caller has set the view origin. User-interface
 // thread.
+#include "songcore/position.h"
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -32,25 +33,57 @@ constexpr double kMinSnapLineGap = 4;  // pixels
 std::string Cut(const char* text, size_t n) { return std::string(text).substr(0, n); }
 }  // namespace
 
-void TNoteWindow::PrepareBG()
+namespace {
+// A background tile: white, a green dot on each of `beats` beats of beatUnits 1/64 notes, the
+// sixteenth dots between, the bar line after `content` pixels and no bar beyond it.
+TBitmap MakeTile(const TRollGeometry& geo, int beats, int beatUnits, int content)
 {
     const int h = geo.rowHeight * kTileRows;
-    hbmBG = TBitmap::Create(geo.barWidth, h);
-    TDC dc(hbmBG);
+    TBitmap tile = TBitmap::Create(geo.barWidth, h);
+    TDC dc(tile);
     dc.PatBlt(0, 0, geo.barWidth, h, TRop::Whiteness);
     const TBrush green{kGridBeat}, black{kBlack};
+    const int beatWidth = beatUnits * geo.unitWidth;
     for (int row = 0; row < kTileRows; ++row) {
         const int y = row * geo.rowHeight;
-        for (int b = 0; b < geo.meterUp; ++b) {
-            const int x = geo.BeatWidth() * b;
+        for (int b = 0; b < beats; ++b) {
+            const int x = beatWidth * b;
+            if (x >= content) break;
             dc.FillRect({x, y, kDotSize, kDotSize}, green);
             // Zoomed far out the sixteenth dots would run together: the beats alone then.
             if (geo.DotStep() > 2 * kDotSize)
-                for (int d = 1; d < geo.beatUnits / kDotFreq; ++d)
+                for (int d = 1; d < beatUnits / kDotFreq && x + d * geo.DotStep() < content; ++d)
                     dc.FillRect({x + d * geo.DotStep(), y, kDotSize, kDotSize}, black);
         }
     }
-    dc.FillRect({geo.barWidth - kFrame, 0, kFrame, h}, black);
+    if (content + kFrame < geo.barWidth)
+        dc.FillRect({content + kFrame, 0, geo.barWidth - content - kFrame, h}, TBrush{kNoBar});
+    dc.FillRect({std::min(content, geo.barWidth - kFrame), 0, kFrame, h}, black);
+    return tile;
+}
+}  // namespace
+
+void TNoteWindow::PrepareBG()
+{
+    meterTiles_.clear();
+    hbmBG = MakeTile(geo, geo.meterUp, geo.beatUnits, geo.barWidth - kFrame);
+    if (!geo.bars) return;
+    hbmBG = TileOf(0);
+}
+
+const TBitmap& TNoteWindow::TileOf(long col) const
+{
+    if (!geo.bars || geo.bars->Entries().size() < 2) return hbmBG;
+    const TMeter m = geo.MeterOf(col);
+    const long ticks = geo.BarTicks(col);
+    auto key = std::make_tuple(m.nNumerator, m.nDenominator, ticks);
+    auto it = meterTiles_.find(key);
+    if (it == meterTiles_.end()) {
+        const int content = static_cast<int>(std::min<long>(geo.barWidth - kFrame, geo.Tick2Pixel(0, ticks)));
+        it = meterTiles_.emplace(key, MakeTile(geo, m.nNumerator, std::max(1, kSmallest / std::max(1, m.nDenominator)),
+                                               content)).first;
+    }
+    return it->second;
 }
 
 void TNoteWindow::DrawBG(TDC& dc, const TRect& r, long xRange) const
@@ -71,7 +104,7 @@ void TNoteWindow::DrawBG(TDC& dc, const TRect& r, long xRange) const
         }
         for (long row = rowFirst; row <= rowLast; row += kTileRows) {
             const long rows = std::min<long>(kTileRows, rowLast - row + 1);
-            dc.BitBlt(x, static_cast<int>(row * geo.rowHeight), geo.barWidth, static_cast<int>(rows * geo.rowHeight), hbmBG, 0,
+            dc.BitBlt(x, static_cast<int>(row * geo.rowHeight), geo.barWidth, static_cast<int>(rows * geo.rowHeight), TileOf(col), 0,
                       0);
         }
     }
@@ -94,8 +127,8 @@ void TNoteWindow::DrawSnapLines(TDC& dc, long colFirst, long colLast, long rowFi
     const TBarRuler ruler = Ruler();
     const TGrid grid = Grid();
     for (long col = colFirst; col <= colLast; ++col) {
-        const Ticks from = static_cast<Ticks>(col * geo.barLength);
-        ForEachGridLine(grid, ruler, from, from + geo.barLength, [&](Ticks t) {
+        const Ticks from = static_cast<Ticks>(geo.BarStart(col));
+        ForEachGridLine(grid, ruler, from, static_cast<Ticks>(from + geo.BarTicks(col)), [&](Ticks t) {
             if (t == from) return;  // the bar's start: the bar line before it shows it
             lines_.push_back({static_cast<int>(Tick2Pixel(col, t - from)), top, 1, h});
         });
@@ -110,7 +143,7 @@ void TNoteWindow::DrawNote(TDC& dc, long bar, long start, long duration, int pit
     const TBrush brush{c};
     // Outline and inside have one colour: a fill does both. A note shorter than a pixel still
     // shows as one pixel.
-    ForEachNotePiece(geo, bar, start, SpanOf(start, duration, geo.barLength), [&](long left, long right) {
+    ForEachNotePiece(geo, bar, start, SpanAt(geo, bar, start, duration), [&](long left, long right) {
         dc.FillRect({static_cast<int>(left), top, static_cast<int>(std::max(right - left, 1L)), bottom - top}, brush);
     });
 }
@@ -137,13 +170,13 @@ void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRa
     auto add = [&](long bar, long start, long duration, int pitch, std::vector<TRect>& into) {
         const long row = RowOfPitch(pitch);
         const int top = static_cast<int>(geo.NoteTop(row)), h = static_cast<int>(geo.NoteBottom(row) - geo.NoteTop(row));
-        ForEachNotePiece(geo, bar, start, SpanOf(start, duration, geo.barLength), [&](long left, long right) {
+        ForEachNotePiece(geo, bar, start, SpanAt(geo, bar, start, duration), [&](long left, long right) {
             into.push_back({static_cast<int>(left), top, static_cast<int>(std::max(right - left, 1L)), h});
         });
     };
     if (RecordTrack) {
         for (const auto& n : NoteViewWindow->Recorded()) {
-            const TNoteSpan s = SpanOf(n.start, n.duration, geo.barLength);
+            const TNoteSpan s = SpanAt(geo, n.bar, n.start, n.duration);
             if (n.bar + s.barsExtended >= a && n.bar <= e && inRows(n.pitch))
                 add(n.bar, n.start, n.duration, n.pitch, pieces_);
         }
@@ -154,7 +187,6 @@ void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRa
     if (!bar) return;
     // A drag of the selection in progress shows the selected notes where they would go.
     const TNoteViewWindow::TGroupDrag drag = NoteViewWindow ? NoteViewWindow->GroupDrag() : TNoteViewWindow::TGroupDrag{};
-    const long barLength = std::max<long>(1, geo.barLength);
     const bool anySelected = !Selection.Empty();
     auto addNote = [&](long column, const TNote* n) {
         long start = static_cast<long>(n->GetStart()), duration = static_cast<long>(n->GetDuration());
@@ -167,9 +199,9 @@ void TNoteWindow::DrawNotes(TDC& dc, const TRect& r, long firstVisible, long xRa
             if (drag.resize) {
                 duration = std::max(1L, duration + drag.ticks);
             } else {
-                const long abs = std::max(0L, column * barLength + start + drag.ticks);
-                column = abs / barLength;
-                start = abs - column * barLength;
+                const long abs = std::max(0L, geo.BarStart(column) + start + drag.ticks);
+                column = geo.ColumnOfTick(abs);
+                start = abs - geo.BarStart(column);
                 pitch = std::clamp(pitch + drag.semitones, 0, kLastRow);
             }
         }
@@ -256,11 +288,19 @@ void TNoteWindow::SetRefusal(const std::string& word)
 void TNoteWindow::SetPlace(long x, int type, long bar, long start, long length, int velocity)
 {
     long t = Pixel2Tick(x);
-    const long barLength = std::max<long>(1, geo.barLength);
-    nInBar = t / barLength;
-    t -= nInBar * barLength;
-    nInBeat = static_cast<int>(t / std::max<long>(1, geo.division));
-    nInTick = static_cast<int>(t - static_cast<long>(nInBeat) * geo.division);
+    if (geo.bars) {
+        // BAR:BEAT:TICK of the song's meter map (a beat is the bar's denominator note).
+        const TPosition p = PositionAt(*geo.bars, static_cast<Ticks>(std::max(0L, t)));
+        nInBar = p.bar - 1;
+        nInBeat = p.beat - 1;
+        nInTick = p.tick;
+    } else {
+        const long barLength = std::max<long>(1, geo.barLength);
+        nInBar = t / barLength;
+        t -= nInBar * barLength;
+        nInBeat = static_cast<int>(t / std::max<long>(1, geo.division));
+        nInTick = static_cast<int>(t - static_cast<long>(nInBeat) * geo.division);
+    }
     nType = type;
     if (type != 0) {
         nNoteBar = bar;

@@ -36,7 +36,9 @@ void TNoteWindow::SetZoom(int unitWidth, int rowHeight)
     rowHeight = std::clamp(rowHeight, kRowSteps[0], kRowSteps[std::size(kRowSteps) - 1]);
     if (const TSong* s = Song()) Remembered()[s] = TZoom{unitWidth, rowHeight};
     if ((unitWidth == geo.unitWidth && rowHeight == geo.rowHeight) || !NoteViewWindow) return;
+    std::shared_ptr<const TMeterMap> songBars = geo.bars;
     geo = TRollGeometry(geo.meterUp, geo.division, geo.barLength, unitWidth, rowHeight);
+    geo.bars = std::move(songBars);
     PrepareBG();
     TScroller* vs = NoteViewWindow->Scroller();
     TScroller* ns = NoteNumWindow->Scroller();

@@ -1,6 +1,8 @@
 #pragma once
 // A bar of a track: the events that start in it (in time order), the notes of earlier bars
 // still sounding in it (its unfinished list) and the list of its controller messages.
+#include <cstdint>
+
 #include "songcore/event.h"
 
 class SONGCORE_API TBar : public TLink {
@@ -21,8 +23,22 @@ public:
     TBar* Move(Ticks n) { return static_cast<TBar*>(TLink::Move(n)); }
 
     TTrack* GetTrack() const { return tpTrack; }
-    /// The song's bar length in ticks.
-    Ticks BarLength() const;
+    /// This bar's length in ticks: the song's meter map gives it for the bar's place in the
+    /// time line (a clipboard track keeps the lengths its bars were copied with).
+    Ticks BarLength() const { return nLength; }
+    /// The tick the bar starts at, counted from the track's start.
+    Ticks BarStart() const { return nStart; }
+    Ticks BarEnd() const { return nStart + nLength; }
+    /// Ticks from this bar's start to the start of `other` (a bar of the same track; negative
+    /// when it lies before this one).
+    Ticks Distance(const TBar* other) const { return other->nStart - nStart; }
+    /// How many later bars a span that ends `end` ticks after this bar's start reaches into
+    /// (0 while end <= BarLength()): bars past the track's last one are counted at the lengths
+    /// they would be made with.
+    Ticks BarsReached(std::int64_t end) const;
+    /// Ticks from this bar's start to the start of the bar n places after it (bars past the
+    /// track's last one counted as BarsReached counts them).
+    std::int64_t OffsetOfNext(Ticks n) const;
     /// The bar n places further on, creating bars at the end of the track when missing.
     TBar* MakeNext(Ticks n);
 
@@ -104,6 +120,8 @@ public:
     TEventList* elpLast;
     TEventList* elpCtrl;
     TTrack* tpTrack;
+    Ticks nStart = 0;  ///< set by the track (TTrack::StampBars) whenever its chain changes
+    Ticks nLength = 0;  ///< 0 until the track stamps it
 
 private:
     // Unlinks e from the chain, moving the first/last pointers off it.

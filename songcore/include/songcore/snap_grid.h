@@ -41,21 +41,23 @@ struct SONGCORE_API TSnapStep {
 /// triplet, 3/2 for a dotted value, as a fraction in lowest terms.
 SONGCORE_API TSnapStep SnapStep(const TSnap& snap, Ticks division);
 
-/// Where the bars are: the bar that holds a tick. Today every bar of a song has the song's bar
-/// length; a song whose bars differ gives a ruler made from a function.
+/// Where the bars are: the bar that holds a tick, from a meter map (or bars of one length).
 class SONGCORE_API TBarRuler {
 public:
     /// Bars of length barLength (> 0) from tick 0 on.
     explicit TBarRuler(Ticks barLength);
-    /// Bars as barAt tells them: barAt(t) is the bar holding tick t (t >= 0), with a length > 0;
-    /// barAt(b.End()) is the bar after b.
-    explicit TBarRuler(std::function<TBarSpan(Ticks)> barAt);
+    /// The bars of a meter map (a copy of it is kept).
+    explicit TBarRuler(const TMeterMap& map);
     /// The bar holding tick t; ticks before 0 belong to the first bar.
     TBarSpan BarAt(Ticks t) const;
+    /// The map the bars come from (bars of one length give a map of one entry only when made
+    /// from a map).
+    const TMeterMap* Map() const { return hasMap_ ? &map_ : nullptr; }
 
 private:
     Ticks equal_ = 0;
-    std::function<TBarSpan(Ticks)> barAt_;
+    bool hasMap_ = false;
+    TMeterMap map_;
 };
 
 /// The bars of song: the one place the grid takes a bar's start and length from.

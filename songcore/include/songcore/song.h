@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "songcore/meter.h"
+#include "songcore/meter_map.h"
 #include "songcore/tempo_map.h"
 #include "songcore/track.h"
 
@@ -53,8 +54,10 @@ public:
     int GetMeterDown() const { return nMeterDown; }
     /// The meter in force at tick 0, with its clocks and 32nds.
     TMeter GetMeter() const { return TMeter{nMeterUp, nMeterDown, nMeterClocks, nMeter32nds}; }
-    /// Sets the meter at tick 0 as given (refused unless MeterUsable) and the bar length; the
-    /// song then has a time signature at tick 0 (HasMeterEvent).
+    /// Sets the meter at tick 0 as given (refused unless MeterUsable, or while the song plays)
+    /// and the bar length; every track is rebuilt on the new bars with each event at its tick
+    /// (SetMeterMap with keepTicks). The song then has a time signature at tick 0
+    /// (HasMeterEvent).
     bool SetMeter(const TMeter& meter);
     /// Whether a time signature at tick 0 belongs to the song (and is saved): true for a new
     /// song and once a meter is set; a file read without one at tick 0 is in 4/4 without it.
@@ -68,9 +71,22 @@ public:
     /// Sets numerator / denominator; a meter that differs from the song's gets DefaultMeter's
     /// clocks and 32nds, the same meter keeps its own. Refused unless usable.
     bool SetMeter(int numerator, int denominator);
+    /// The length of the first bar's meter (MeterBarLength of the meter at tick 0); the bars
+    /// after a meter change have their own (MeterMap).
     Ticks BarLength() const { return nBarLength; }
-    /// The bar length of the meter and the division (MeterBarLength).
-    void SetBarLength() { nBarLength = MeterBarLength(nMeterUp, nMeterDown, nDivision); }
+    /// The bar length of the meter and the division (MeterBarLength); remakes the meter map
+    /// and sets every track's bars from it, each keeping its events where they are in it.
+    void SetBarLength();
+    /// The song's bars: its division, its meter at tick 0 and its meter changes. Every track's
+    /// bar i has the map's bar i's start and length. Read by the timer step while playing;
+    /// changed only while the song does not play.
+    const TMeterMap& MeterMap() const { return Meters; }
+    /// Sets the meter at tick 0 and the changes after it (as SetMeterChanges keeps them). With
+    /// keepTicks every track is rebuilt on the new bars with every event at its tick (the
+    /// musician's meter edits); without, each bar keeps its events at their places in it (the
+    /// edit history, which puts the tracks back itself). Refused (false, nothing changed) for
+    /// a meter that is not MeterUsable or while the song plays. HasMeterEvent stays as it is.
+    bool SetMeterMap(const TMeter& first, std::vector<TMeterChange> changes, bool keepTicks);
     /// The tempo at tick 0 in whole beats per minute, rounded: for displays only (timing uses
     /// GetTempoMicros or the tick time).
     int GetTempo() const;
@@ -93,14 +109,15 @@ public:
     /// Milliseconds per tick at tick 0: the tempo's microseconds / 1000 / division.
     double GetTickTimeMs() const { return fTickTime.load(); }
 
-    // The meter changes after tick 0: kept at their ticks as the file gives them and written
-    // back; bars keep the song's bar length. Bar edits and track deletion leave them where they
-    // are. They change only while the song does not play.
+    // The meter changes after tick 0: each starts a bar of its meter (MeterMap), as the file
+    // gives them, and is written back. Bar edits that add or remove bars move them with their
+    // bars. They change only while the song does not play.
 
     /// The meter changes after tick 0, in tick order.
     const std::vector<TMeterChange>& GetMeterChanges() const { return MeterChanges; }
     /// Replaces the changes with these, in tick order (of several at one tick the last wins);
-    /// changes at tick 0 or before, or not MeterUsable, are left out. Refused while playing.
+    /// changes at tick 0 or before, or not MeterUsable, are left out; every track is rebuilt
+    /// on the new bars with each event at its tick. Refused while playing.
     bool SetMeterChanges(std::vector<TMeterChange> changes);
 
     // The tempo map: GetTempo() is the tempo at tick 0; the changes after it belong to the song
@@ -325,6 +342,7 @@ private:
     char acCopyWrite[kCopyWriteSize];
     std::vector<TTempoChange> TempoChanges; // read by the timer step and the input thread
     std::vector<TMeterChange> MeterChanges;
+    TMeterMap Meters; // read by the timer step and the input thread
 
     // Engine state (see the engine_*.cpp files). While the timer runs (TIMER_RUN) the timer
     // step owns the tables, nNextUpdate, hMidiOut, wTimerRes and the tracks' traversal; the
@@ -370,6 +388,9 @@ private:
     friend class TCtrl; // notes the pedal in wSustainDown when it sends controller 64
     // Arms the timer for tick next and sets nTime to it; false when the timer refused.
     bool ArmTimer(Ticks next);
+    // The first beat of the meter map after tick t (kNeverTicks past the tick range). Any
+    // thread that may read Meters; allocates nothing.
+    Ticks NextBeat(Ticks t) const;
     // The timer step's wall-clock deadline of tick t on the current anchor, through the map.
     std::uint64_t TickDeadline(Ticks t) const;
     // The song's tempo map with startTickTime before its first change.

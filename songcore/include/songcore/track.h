@@ -77,8 +77,20 @@ public:
     TBar* GetFirst() const { return bpFirst; }
     TBar* GetLast() const { return bpLast; }
     Ticks GetBarsNum() const { return nBars; }
-    Ticks BarLength() const;
-    Ticks TrackLength() const { return BarLength() * nBars; }
+    /// The ticks the track's bars cover (the end of its last bar).
+    Ticks TrackLength() const { return bpLast ? bpLast->BarEnd() : 0; }
+    /// The bars of a track of the song take their lengths from the song's meter map, bar i
+    /// being the map's bar i. A track that holds copied bars (the clipboard: Copy sets it) keeps
+    /// the length each bar was copied with instead.
+    bool HasOwnBars() const { return bOwnBars; }
+    /// Sets every bar's start and length from `from` (null: the first bar) to the last, from
+    /// the song's meter map or, for a track with bars of its own, from the bars themselves (a
+    /// new bar there takes the length of the bar before it). Called by every change of the
+    /// chain, and by the song for all its tracks when its meter map changes.
+    void StampBars(TBar* from = nullptr);
+    /// TBar::BarsReached and TBar::OffsetOfNext for a span leaving bar `bar` of this track.
+    Ticks BarsReachedFrom(const TBar* bar, std::int64_t end) const;
+    std::int64_t OffsetOfNextFrom(const TBar* bar, Ticks n) const;
     Ticks GetTime() const { return nTime; }
     /// The starting controllers (and kept events of tick 0), sent at every start of the track.
     TEventList* GetCtrl() const { return elpCtrl; }
@@ -195,6 +207,7 @@ public:
     void Print(TListBox* list) const;
 
 private:
+    bool bOwnBars = false;
     // The append path is at the very start: clock and delta 0, and no note at tick 0 yet.
     bool AtStart(Ticks delta) const;
     // Clears the own channel of every channel message of the track (they then follow its

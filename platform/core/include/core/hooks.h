@@ -41,6 +41,9 @@ using BeepHook = void (*)();
 ZCORE_API void SetMessageBoxHook(MessageBoxHook hook, void* context);
 /// Installs the beep hook (null: the default, which does nothing). Any thread.
 ZCORE_API void SetBeepHook(BeepHook hook);
+/// Installs the hook of the accented beep (the metronome's first beat of a bar; null: the
+/// plain beep hook sounds it). Any thread.
+ZCORE_API void SetAccentBeepHook(BeepHook hook);
 
 /// Shows a message box through the hook and returns the button chosen. The default hook shows
 /// nothing and returns the default button of the set (the first, or the one MB_DEFBUTTONn names).
@@ -50,6 +53,9 @@ ZCORE_API int MessageBox(HWND owner, const char* text, const char* caption, unsi
 ZCORE_API int MessageBox(const char* text, const char* caption, unsigned flags);
 /// Sounds the beep through the hook. Any thread; never blocks, never allocates.
 ZCORE_API void MessageBeep();
+/// Sounds the accented beep through its hook, or the plain one when it has none. Any thread;
+/// never blocks, never allocates.
+ZCORE_API void MessageBeepAccent();
 
 /// The answer the default hook gives for flags: the default button of the set.
 ZCORE_API int DefaultMessageBoxAnswer(unsigned flags);
