@@ -255,15 +255,17 @@ private slots:
         TSong* s = GridSong(*w_, 96, 4, {"xxxxx", "....."});
         QVERIFY(s->SetMeterChanges({{768, DefaultMeter(3, 4)}, {1056, DefaultMeter(4, 4)}}));
         const std::vector<TMeterChange> meters = s->GetMeterChanges();
+        // The notes kept their ticks: the bars now cover the 5 x 384 ticks they covered.
+        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxxx."));
         TBarWindow* bars = OpenBars(*w_);
         Select(bars, 0, 2, 2);
         Command(CM_EDITCUT);
         QVERIFY(s->GetMeterChanges().empty());
-        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxx"));
+        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxx."));
         QVERIFY_CONSISTENT(*s);
         Command(CM_EDITUNDO);
         QVERIFY(s->GetMeterChanges() == meters);
-        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxxx"));
+        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxxx."));
         QVERIFY_CONSISTENT(*s);
         Command(CM_EDITREDO);
         QVERIFY(s->GetMeterChanges().empty());
@@ -281,8 +283,8 @@ private slots:
             Command(CM_EDITINSERTEMPTY);
         }
         QVERIFY(s->GetMeterChanges() == meters);
-        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxxx"));
-        QCOMPARE(RowOf(*s->GetTrack(1)), std::string("...x."));
+        QCOMPARE(RowOf(*s->GetTrack(0)), std::string("xxxxx."));
+        QCOMPARE(RowOf(*s->GetTrack(1)), std::string("...x.."));
         QVERIFY_CONSISTENT(*s);
     }
 
