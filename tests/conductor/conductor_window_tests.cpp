@@ -4,13 +4,18 @@
 // while playing refused with a sentence and nothing changed; the song dialog follows.
 #include <QListWidget>
 
+#include "editors/bars/bar_panes.h"
+#include "editors/bars/bar_window.h"
 #include "editors/conductor/conductor_window.h"
+#include "editors/notes/note_rulers.h"
+#include "editors/notes/note_window.h"
 #include "editors/history/song_edit.h"
 #include "editors/song/song_dialog.h"
 #include "newres.h"
 #include "songcore/songcore.h"
 #include "bars_test_support.h"
 #include "tracks_test_support.h"
+#include "notes_test_support.h"
 #include "undo_test_support.h"
 
 namespace {
@@ -238,6 +243,57 @@ private slots:
         }
         QVERIFY(!w_->History.CanUndo());
         QVERIFY(!s_->IsFileModified());
+    }
+
+    // The bar window's ruler marks the bar where the meter changes, the note window's bar
+    // ruler the tick where the tempo changes; Undo takes the marks away.
+    void rulersMarkTheChanges()
+    {
+        w_->DispatchCommand(CM_DISPLAYBARS);
+        Settle();
+        auto* bars = dynamic_cast<TBarWindow*>(w_->BarWindow.Get());
+        QVERIFY(bars);
+        TNoteWindow* notes = DisplayNotes(*w_, 0);
+        QVERIFY(notes);
+        auto marked = [](const QImage& image, int x0, int x1, int y0, int y1) {
+            for (int x = std::max(0, x0); x <= x1 && x < image.width(); ++x)
+                for (int y = y0; y <= y1 && y < image.height(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() < 60 && c.blue() < 60) return true;
+                }
+            return false;
+        };
+        const int meterX = 3 * 20;  // bar 4 (index 3) in cells of 20 pixels, scrolled to 0
+        const int tempoX = static_cast<int>(notes->Geometry().Tick2Pixel(1, 2 * 96));  // 2:3:0
+        bars->BringToTop();
+        Settle();
+        QVERIFY(!marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 11));
+        notes->BringToTop();
+        Settle();
+        QVERIFY(!marked(ScreenOf(notes->NoteNumWindow), tempoX - 3, tempoX + 3, 0, 5));
+        c_->BringToTop();
+        Settle();
+        TTestDialogs d;
+        d.ExpectInput("Add to the conductor", "4 3/4");
+        d.ExpectInput("Add to the conductor", "2:3:0 100");
+        Key(Qt::Key_Insert);
+        Key(Qt::Key_Insert);
+        QCOMPARE(d.Pending(), size_t(0));
+        bars->BringToTop();  // the conductor window was over it
+        Settle();
+        QTRY_VERIFY(marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 11));
+        QVERIFY(!marked(ScreenOf(bars->BarNumWindow), 0, meterX - 3, 0, 11));
+        notes->BringToTop();
+        Settle();
+        QTRY_VERIFY(marked(ScreenOf(notes->NoteNumWindow), tempoX - 3, tempoX + 3, 0, 5));
+        // Nowhere else: not half a bar away from the tempo change.
+        QVERIFY(!marked(ScreenOf(notes->NoteNumWindow), tempoX + 20, tempoX + notes->Geometry().barWidth / 2, 0, 5));
+        PressUndo(*w_);
+        QTRY_VERIFY(!marked(ScreenOf(notes->NoteNumWindow), tempoX - 3, tempoX + 3, 0, 5));
+        PressUndo(*w_);
+        bars->BringToTop();
+        Settle();
+        QTRY_VERIFY(!marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 11));
     }
 
     void refusedWhilePlaying()
