@@ -267,7 +267,7 @@ private slots:
         const int tempoX = static_cast<int>(notes->Geometry().Tick2Pixel(1, 2 * 96));  // 2:3:0
         bars->BringToTop();
         Settle();
-        QVERIFY(!marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 11));
+        QVERIFY(!marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 30));
         notes->BringToTop();
         Settle();
         QVERIFY(!marked(ScreenOf(notes->NoteNumWindow), tempoX - 3, tempoX + 3, 0, 5));
@@ -281,8 +281,8 @@ private slots:
         QCOMPARE(d.Pending(), size_t(0));
         bars->BringToTop();  // the conductor window was over it
         Settle();
-        QTRY_VERIFY(marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 11));
-        QVERIFY(!marked(ScreenOf(bars->BarNumWindow), 0, meterX - 3, 0, 11));
+        QTRY_VERIFY(marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 30));
+        QVERIFY(!marked(ScreenOf(bars->BarNumWindow), 0, meterX - 3, 0, 30));
         notes->BringToTop();
         Settle();
         QTRY_VERIFY(marked(ScreenOf(notes->NoteNumWindow), tempoX - 3, tempoX + 3, 0, 5));
@@ -293,7 +293,7 @@ private slots:
         PressUndo(*w_);
         bars->BringToTop();
         Settle();
-        QTRY_VERIFY(!marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 11));
+        QTRY_VERIFY(!marked(ScreenOf(bars->BarNumWindow), meterX - 1, meterX + 20, 0, 30));
     }
 
     void refusedWhilePlaying()
