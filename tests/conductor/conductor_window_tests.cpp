@@ -219,6 +219,16 @@ private slots:
         QCOMPARE(NoteTicks(*s_), notes);
         QTRY_COMPARE(dialog->StaticMeter->GetText(), std::string("3/4"));
         UndoRedo(beforeMeter, StateOf(*s_));
+
+        // The other way round: a tempo typed into the song dialog shows in the list at once.
+        dialog->BringToTop();
+        Settle();
+        Click(dialog->EditTempo);
+        QTest::keyClick(dialog->EditTempo->Widget(), Qt::Key_A, Qt::ControlModifier);
+        Type(dialog->EditTempo, "100", true);
+        Settle();
+        QCOMPARE(s_->GetTempoMicros(), 600000);
+        QTRY_COMPARE(Shown().at(1), std::string("1:1:0       tempo 100.00"));
     }
 
     void wrongEntriesAreRefusedAndChangeNothing()
