@@ -16,6 +16,7 @@ constexpr int CM_DISPLAYBARS = 202;
 constexpr int CM_DISPLAYNOTES = 203;
 constexpr int CM_DISPLAYSONG = 204;
 constexpr int CM_DISPLAYTAPE = 205;
+constexpr int CM_DISPLAYCONDUCTOR = 206;
 constexpr int CM_CONTROLMIXER = 401;
 constexpr int CM_VIEWMIDIFILE = 601;
 constexpr int CM_VIEWPRINTALL = 602;
@@ -103,6 +104,13 @@ constexpr int IDC_SONG_DIVISION = 112;
 constexpr int IDC_SONG_METERUP = 113;   ///< the meter's numerator, typed
 constexpr int IDC_SONG_METERDOWN = 114; ///< the meter's denominator, typed
 constexpr int IDC_SONG_CLOSE = 197;
+
+// Conductor window: the list of tempo and meter rows and its buttons.
+constexpr int IDC_CONDUCTOR_LIST = 301;
+constexpr int IDC_CONDUCTOR_ADD = 302;
+constexpr int IDC_CONDUCTOR_CHANGE = 303;
+constexpr int IDC_CONDUCTOR_DELETE = 304;
+constexpr int IDC_CONDUCTOR_RAMP = 305;
 
 // Mixer window.
 constexpr int ID_BUTTON = 240;      ///< "<<"; ">>" is ID_BUTTON + 1

@@ -26,3 +26,4 @@ int CliDevices(const TCliArgs& args);
 int CliPlay(const TCliArgs& args);
 int CliRecord(const TCliArgs& args);
 int CliRender(const TCliArgs& args);
+int CliInfo(const TCliArgs& args);

@@ -32,6 +32,7 @@ constexpr TMode kModes[] = {
     {"--record", &CliRecord, 1, "--input --output --monitor --song --seconds ",
      "--record OUT [--input N] [--output N] [--monitor N] [--song FILE] [--seconds S]"},
     {"--render", &CliRender, 2, "", "--render FILE OUT.wav"},
+    {"--info", &CliInfo, 1, "", "--info FILE"},
 };
 
 void PrintUsage(std::FILE* to)

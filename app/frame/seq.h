@@ -91,6 +91,8 @@ public:
     // Display, Control and Tracks commands (seq_tracks.cpp).
     void CmdDisplayTracks();
     void CmdDisplaySong();
+    /// Display Conductor: the tempo and meter maps (editors/conductor).
+    void CmdDisplayConductor();
     void CmdControlMixer();
     void CmdEditAppendTrack();
     void CmdEditInsertTrack();
@@ -132,6 +134,7 @@ public:
     // The windows the main window keeps (weak: null once the user closed them).
     TWindowRef<TWindow> BarWindow;
     TWindowRef<TWindow> SongDialog;
+    TWindowRef<TWindow> ConductorWindow;
     TWindowRef<TWindow> MixerWindow;
     TWindowRef<TWindow> TrackWindow;
     TTapeDialog* TapeDialog = nullptr;          ///< lives as long as the main window

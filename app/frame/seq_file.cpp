@@ -82,6 +82,8 @@ int TSeqWindow::DeleteSong()
     // The song dialog and the mixer act on the song directly: they go with it.
     if (TWindow* w = SongDialog.Get()) w->Destroy();
     SongDialog = {};
+    if (TWindow* w = ConductorWindow.Get()) w->Destroy();
+    ConductorWindow = {};
     CloseMixer();
     if (TWindow* w = TrackWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     if (TWindow* w = BarWindow.Get()) w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);

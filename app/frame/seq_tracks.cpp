@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "editors/conductor/conductor_window.h"
 #include "editors/history/song_edit.h"
 #include "editors/mixer/mixer_window.h"
 #include "editors/notes/note_open.h"
@@ -52,6 +53,19 @@ void TSeqWindow::CmdDisplaySong()
     }
     auto* w = new TSongDialog(this, "SONG_DIALOG");
     SongDialog = w;
+    w->Create();
+    w->BringToTop();
+}
+
+void TSeqWindow::CmdDisplayConductor()
+{
+    if (!spSong) return;
+    if (TWindow* w = ConductorWindow.Get()) {
+        w->BringToTop();
+        return;
+    }
+    auto* w = new TConductorWindow(this, "Conductor");
+    ConductorWindow = w;
     w->Create();
     w->BringToTop();
 }

@@ -64,6 +64,7 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_DISPLAYNOTES, &TSeqWindow::CmdDisplayNotes)
                                        .Command(CM_DISPLAYTRACKS, &TSeqWindow::CmdDisplayTracks)
                                        .Command(CM_DISPLAYSONG, &TSeqWindow::CmdDisplaySong)
+                                       .Command(CM_DISPLAYCONDUCTOR, &TSeqWindow::CmdDisplayConductor)
                                        .Command(CM_CONTROLMIXER, &TSeqWindow::CmdControlMixer)
                                        .Command(CM_APPENDTRACK, &TSeqWindow::CmdEditAppendTrack)
                                        .Command(CM_INSERTTRACK, &TSeqWindow::CmdEditInsertTrack)

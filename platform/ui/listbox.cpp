@@ -29,6 +29,8 @@ QWidget* TListBoxControl::CreateWidget(QWidget* parent)
     QObject::connect(list, &QListWidget::currentRowChanged, list, [this] { Notify(LBN_SELCHANGE); });
     QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { Notify(LBN_DBLCLK); });
     Watch(list->viewport());
+    // Keys reach the list itself, not its viewport: its message map sees them too.
+    Watch(list);
     return list;
 }
 

@@ -30,6 +30,7 @@ int VirtualKey(int qtKey)
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Insert: return VK_INSERT;
     default:
         if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
         if (qtKey >= 0x20 && qtKey < 0x7f) return qtKey;  // letters (upper case) and digits

@@ -7,6 +7,7 @@
 #include "app.h"
 #include "editors/bars/bar_grid_math.h"
 #include "editors/bars/bar_window.h"
+#include "songcore/meter_map.h"
 #include "songcore/song.h"
 #include "ui/dc.h"
 #include "ui/scroller.h"
@@ -21,6 +22,8 @@ constexpr int kNameIndent = 3;
 // The numbers pane: labels every fifth bar, at this height in the pane.
 constexpr int kLabelEvery = 5;
 constexpr int kLabelY = 12;
+constexpr TColor kMeterMark = RGB(200, 0, 0);  // a meter change on the bar ruler
+constexpr int kMeterY = kLabelY + 8;            // its meter, below the bar numbers
 constexpr int kLabelFontHeight = 8;
 constexpr int kLabelFontWidth = 8;
 
@@ -136,6 +139,20 @@ void TBarNumWindow::Paint(TDC& dc, const TRect& rect)
          k += kLabelEvery) {
         std::snprintf(label, sizeof label, "%3d", k + 1);
         dc.TextOut(LabelX(k), kLabelY, label);
+    }
+    // Where the meter changes: a line at the bar's left edge and its meter below the numbers
+    // (the pane's top ten pixels lie above the window's client area).
+    if (const TSong* s = Song()) {
+        const TMeterMap map = SongMeterMap(*s);
+        const TColor text = dc.SetTextColor(kMeterMark);
+        for (const TMeterMap::Entry& e : map.Entries()) {
+            if (e.bar == 0 || e.bar < CellAt(left) - 2 || e.bar > last) continue;
+            const int x = e.bar * kCell;
+            dc.FillRect({x, 0, 1, kMeterY + kLabelFontHeight}, TBrush{kMeterMark});
+            std::snprintf(label, sizeof label, "%d/%d", e.meter.nNumerator, e.meter.nDenominator);
+            dc.TextOut(x + 2, kMeterY, label);
+        }
+        dc.SetTextColor(text);
     }
 }
 

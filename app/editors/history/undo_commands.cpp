@@ -50,6 +50,13 @@ public:
     void SettingsChanged(const TSongSettings& from, const TSongSettings& to) override
     {
         if (TWindow* w = main_.SongDialog.Get()) w->PostMessage(PM_CHANGESONG, 0, 0);
+        if (TWindow* w = main_.ConductorWindow.Get()) w->PostMessage(PM_CHANGESONG, 0, 0);
+        // The rulers' tempo and meter marks and the positions follow the maps.
+        if (from.tempoChanges != to.tempoChanges || from.tempoMicros != to.tempoMicros ||
+            from.meterChanges != to.meterChanges || from.meter != to.meter)
+            for (int i = 0; i < song_.GetTracksNum(); ++i)
+                for (TWindow* w : {main_.BarWindow.Get(), main_.NoteWindowOf(i)})
+                    if (w) w->PostMessage(PM_CHANGEBARS, static_cast<WPARAM>(i), 0);
         // The program cells show their channel's program.
         TWindow* tracks = main_.TrackWindow.Get();
         if (!tracks) return;

@@ -6,6 +6,7 @@
 #include "app.h"
 #include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
+#include "songcore/meter_map.h"
 #include "songcore/songcore.h"
 #include "ui/scroller.h"
 
@@ -14,6 +15,7 @@ using namespace notegrid;
 namespace {
 const char* const kNoteNames[12] = {"C", "C# ", "D  ", "Eb ", "E  ", "F  ", "F# ", "G  ", "Gb ", "A  ", "Bb ", "B  "};
 constexpr TColor kOctaveRed = RGB(255, 0, 0);
+constexpr TColor kTempoMark = RGB(200, 0, 0);  // a tempo change on the bar ruler
 }  // namespace
 
 std::string PitchName(int p)
@@ -107,6 +109,18 @@ void TNoteNumWindow::Paint(TDC& dc, const TRect& rect)
         dc.TextOut(x, 4, text);
         // A tick over each bar line, so the numbers read as belonging to their bars.
         dc.FillRect({static_cast<int>((i + 1) * bw - kFrame), 14, kFrame, 6}, TBrush{kBlack});
+    }
+    // Where the tempo changes: a small red wedge at the top, over the change's tick.
+    if (const TSong* song = Parent->Song()) {
+        const TMeterMap map = SongMeterMap(*song);
+        for (const TTempoChange& c : song->GetTempoChanges()) {
+            const std::int32_t bar = map.BarAt(c.nTick);
+            const int x = static_cast<int>(Parent->Geometry().Tick2Pixel(bar, c.nTick - map.BarStart(bar)));
+            if (x < left - 3 || x > right + 3) continue;
+            dc.FillRect({x - 2, 0, 5, 2}, TBrush{kTempoMark});
+            dc.FillRect({x - 1, 2, 3, 2}, TBrush{kTempoMark});
+            dc.FillRect({x, 4, 1, 2}, TBrush{kTempoMark});
+        }
     }
 }
 

@@ -254,6 +254,8 @@ void TSongDialog::Update()
         if (up && down) SetMeter(*s, *up, *down);
         ShowMeter(*s); // what the song has now: the typed meter, or its own when refused
     }
+    // The conductor window lists the tempo and meter at 1:1:0.
+    if (TWindow* w = Parent->ConductorWindow.Get()) w->PostMessage(PM_CHANGESONG, 0, 0);
     updating_ = false;
 }
 
@@ -266,6 +268,7 @@ void TSongDialog::HandleTempoBarMsg()
     edit.Settings();
     SetTempo(*s, v);
     EditTempo->SetText(std::to_string(v));
+    if (TWindow* w = Parent->ConductorWindow.Get()) w->PostMessage(PM_CHANGESONG, 0, 0);
 }
 
 void TSongDialog::HandleVolumeBarMsg()

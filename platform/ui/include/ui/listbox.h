@@ -1,7 +1,8 @@
 #pragma once
 // TListBoxControl: a list box of text lines in the order they are added (never sorted). It is
 // a TListBox of the platform core, so library code appends lines to it without the window
-// library. Notifications: LBN_SELCHANGE, LBN_DBLCLK.
+// library. Notifications: LBN_SELCHANGE, LBN_DBLCLK. Mouse and key messages reach its message
+// map (WM_KEYDOWN for the keys pressed while it has the focus).
 #include "core/listbox.h"
 #include "ui/control.h"
 

@@ -67,6 +67,7 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_DELETE = 0x7F;
+constexpr int VK_INSERT = 0xA0;  ///< past the printable keys and F1 .. F24
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
 
