@@ -16,6 +16,7 @@ constexpr int CM_DISPLAYBARS = 202;
 constexpr int CM_DISPLAYNOTES = 203;
 constexpr int CM_DISPLAYSONG = 204;
 constexpr int CM_DISPLAYTAPE = 205;
+constexpr int CM_DISPLAYEVENTS = 206;
 constexpr int CM_CONTROLMIXER = 401;
 constexpr int CM_VIEWMIDIFILE = 601;
 constexpr int CM_VIEWPRINTALL = 602;

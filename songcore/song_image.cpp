@@ -149,6 +149,8 @@ TSongSettings TakeSongSettings(const TSong& s)
     settings.transpose = s.GetTranspose();
     for (int ch = 1; ch <= 16; ++ch) settings.programs[ch - 1] = s.GetChannelProgram(ch);
     settings.programsGiven = s.GetProgramsGiven();
+    settings.tempoChanges = s.GetTempoChanges();
+    settings.meterChanges = s.GetMeterChanges();
     return settings;
 }
 
@@ -167,4 +169,6 @@ void PutSongSettings(TSong& s, const TSongSettings& settings)
     s.SetTranspose(settings.transpose);
     for (int ch = 1; ch <= 16; ++ch) s.SetChannelProgram(ch, settings.programs[ch - 1]);
     s.SetProgramsGiven(settings.programsGiven);
+    if (settings.tempoChanges != s.GetTempoChanges()) s.SetTempoChanges(settings.tempoChanges);
+    if (settings.meterChanges != s.GetMeterChanges()) s.SetMeterChanges(settings.meterChanges);
 }

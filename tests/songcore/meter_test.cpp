@@ -182,8 +182,18 @@ TEST(SongTempo, SettingsKeepTheExactTempoAndTheMeter)
     song.SetTempoMicros(465172);
     song.SetMeter(TMeter{6, 8, 36, 8});
     const TSongSettings settings = TakeSongSettings(song);
+    ASSERT_TRUE(song.SetTempoChanges({{960, 400000}, {1920, 300000}}));
+    ASSERT_TRUE(song.SetMeterChanges({{720, DefaultMeter(3, 4)}}));
+    const TSongSettings withMaps = TakeSongSettings(song);
     song.SetTempo(120);
     song.SetMeter(3, 4);
+    PutSongSettings(song, settings);
+    EXPECT_TRUE(song.GetTempoChanges().empty());
+    EXPECT_TRUE(song.GetMeterChanges().empty());
+    PutSongSettings(song, withMaps);
+    EXPECT_EQ(song.GetTempoChanges(), withMaps.tempoChanges);
+    ASSERT_EQ(song.GetMeterChanges().size(), 1u);
+    EXPECT_EQ(song.GetMeterChanges()[0].nTick, 720);
     PutSongSettings(song, settings);
     EXPECT_EQ(song.GetTempoMicros(), 465172);
     EXPECT_EQ(song.GetMeter(), (TMeter{6, 8, 36, 8}));

@@ -108,6 +108,7 @@ const TMessageMap& TNoteWindow::MessageMap() const
                                        .Commands(CM_NOTE_ZOOMIN, CM_NOTE_ZOOMOUT_V, &TNoteWindow::CmdZoom)
                                        .Command(CM_NOTE_FIT, &TNoteWindow::CmdFit)
                                        .Command(CM_NOTE_HEAR, &TNoteWindow::CmdHear)
+                                       .Command(CM_NOTE_EVENTS, &TNoteWindow::CmdEvents)
                                        .Message(PM_NOTEHEARDOFF, &TNoteWindow::PMNoteHeardOff)
                                        .Commands(CM_NOTE_SNAP_FIRST, CM_NOTE_SNAP_FIRST + 18, &TNoteWindow::CmdSnap);
     return map;

@@ -172,6 +172,8 @@ public:
     /// Closes the output opened for heard notes (before play, on close).
     void CloseAudition();
     void CmdHear();
+    /// Opens the track's event list (defined with the event list).
+    void CmdEvents();
     bool HearNotes = true;   ///< notes sound on insert and move while the song is stopped
 
     TNoteSelection Selection;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "songcore/export.h"
+#include "songcore/meter_map.h"
 
 class TSong;
 
@@ -39,13 +40,6 @@ struct SONGCORE_API TSnapStep {
 /// The step of snap at division ticks per quarter note: 4 x division / denom, times 2/3 for a
 /// triplet, 3/2 for a dotted value, as a fraction in lowest terms.
 SONGCORE_API TSnapStep SnapStep(const TSnap& snap, Ticks division);
-
-/// A bar of the track's time line: its absolute start and its length in ticks.
-struct SONGCORE_API TBarSpan {
-    Ticks start = 0;
-    Ticks length = 0;
-    Ticks End() const { return start + length; }
-};
 
 /// Where the bars are: the bar that holds a tick. Today every bar of a song has the song's bar
 /// length; a song whose bars differ gives a ruler made from a function.

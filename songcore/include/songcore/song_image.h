@@ -12,6 +12,7 @@
 
 #include "songcore/export.h"
 #include "songcore/meter.h"
+#include "songcore/tempo_map.h"
 
 class TTrack;
 class TSong;
@@ -64,7 +65,7 @@ struct SONGCORE_API TTrackImage {
     bool operator==(const TTrackImage&) const = default;
 };
 
-/// The song's settings a person edits: title, tempo, meter, volume, transposition and the
+/// The song's settings a person edits: title, tempo and its map, meter and its map, volume, transposition and the
 /// program of every channel. The metronome, the master loop and the solo track are listening settings and
 /// not part of it.
 struct SONGCORE_API TSongSettings {
@@ -78,6 +79,8 @@ struct SONGCORE_API TSongSettings {
     int transpose = 0;
     int programs[16] = {};
     std::uint32_t programsGiven = 0; ///< TSong::GetProgramsGiven
+    std::vector<TTempoChange> tempoChanges; ///< the tempo map after tick 0
+    std::vector<TMeterChange> meterChanges; ///< the meter map after tick 0 (bars are the tracks')
     bool operator==(const TSongSettings&) const = default;
 };
 
