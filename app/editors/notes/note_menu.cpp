@@ -1,6 +1,7 @@
 // The note window's right-click menu and keys. User-interface thread.
 #include "editors/notes/note_menu.h"
 
+#include "editors/notes/lane_area.h"
 #include "editors/notes/note_window.h"
 #include "ui/menu.h"
 
@@ -84,6 +85,7 @@ void ShowNoteMenu(TNoteWindow& w, int x, int y)
     m.AppendItem(CM_NOTE_ZOOMOUT_V, "Zoom Out Pitch\tCtrl+Shift+Wheel");
     m.AppendItem(CM_NOTE_FIT, "&Fit the Track\tCtrl+0");
     m.AppendSeparator();
+    AppendLanesMenu(m);
     m.AppendItem(CM_NOTE_HEAR, "H&ear Notes\tN");
     m.CheckCommand(CM_NOTE_HEAR, w.HearNotes);
     m.AppendItem(CM_NOTE_EVENTS, "Event &List\tL");
