@@ -45,11 +45,17 @@ inline bool Choose(const std::vector<QString>& path)
 inline int Round(double v) { return static_cast<int>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 struct TLaneFixture : TFixture {
+    using TFixture::TFixture;
+    /// A right click in the middle of the roll's left part (its menu opens).
+    void RightClickRoll()
+    {
+        QTest::mouseClick(ViewSurface(*nw), Qt::RightButton, {}, QPoint(50, ViewSurface(*nw)->height() / 2));
+    }
     /// Right-click on the roll, Lanes, Add a Lane, then the kind's path; the new lane.
     TLaneView* AddLane(const std::vector<QString>& kind)
     {
         const int before = nw->Lanes->Count();
-        QTest::mouseClick(ViewSurface(*nw), Qt::RightButton, {}, ToView(*nw, 50, RowY(kTop)));
+        RightClickRoll();
         std::vector<QString> path{"&Lanes", "&Add a Lane"};
         path.insert(path.end(), kind.begin(), kind.end());
         if (!Choose(path) || nw->Lanes->Count() != before + 1) return nullptr;
@@ -59,7 +65,7 @@ struct TLaneFixture : TFixture {
     /// Right-click on the roll, Snap, then the value.
     bool ChooseSnap(const QString& value)
     {
-        QTest::mouseClick(ViewSurface(*nw), Qt::RightButton, {}, ToView(*nw, 50, RowY(kTop)));
+        RightClickRoll();
         return Choose({"S&nap", value});
     }
     TLaneView* Lane(int i) const { return nw->Lanes->View(i); }
