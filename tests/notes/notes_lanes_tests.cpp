@@ -237,6 +237,46 @@ private slots:
         QVERIFY(Choose({"&Remove This Lane"}));
         QCOMPARE(f.nw->Lanes->Count(), 1);
         QCOMPARE(f.Lane(0)->Lane(), (TLane{TLaneKind::ChannelPressure, 0}));
+        // The last lane removed, the roll has its whole height again.
+        QTest::mouseClick(f.LaneSurface(0), Qt::RightButton, {}, QPoint(5, 5));
+        QVERIFY(Choose({"&Remove This Lane"}));
+        QCOMPARE(f.nw->Lanes->Count(), 0);
+        QVERIFY(!f.nw->Lanes->Handle());
+        QCOMPARE(f.nw->NoteViewWindow->GetClientRect().h, roll + area + lanes::kHandleH);
+    }
+
+    void theThinningSetsHowDenseACurveIs()
+    {
+        TLaneFixture f;
+        QVERIFY(f.AddLane({"&Controller", "0 - 31", "7 Volume"}));
+        // A wrong entry keeps the dialog open with the dialogs' message; then 30 ticks.
+        f.dialogs.ExpectDialog("LANETHIN_DIALOG", [](TDialog& d) {
+            QWidget* e = d.ChildWithId(201)->Widget();
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, "-5");
+            QTest::keyClick(e, Qt::Key_Return);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(e, "30");
+            QTest::keyClick(e, Qt::Key_Return);
+            return d.Result();
+        });
+        f.dialogs.ExpectMessageBox("unacceptable value", IDOK, "ERROR");
+        QTest::mouseClick(f.nw->Lanes->Head(0)->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(Choose({"&Thinning..."}));
+        QCOMPARE(f.dialogs.Pending(), size_t(0));
+        QCOMPARE(f.nw->Lanes->ThinTicks, Ticks(30));
+        // A curve drawn over bar 1 with the snap off: events at least 30 ticks apart. (The
+        // bar's width is the window's: a note window of this song may open at another zoom.)
+        ClickControl(*f.nw->ChildWithId(IDC_NOTE_INSERTBUT));
+        const long bw = f.nw->Geometry().barWidth;
+        f.LaneDrag(0, bw + 2, f.LaneY(0, 10), 2 * bw - 6, f.LaneY(0, 120), {}, 20);
+        TEvents drawn;
+        for (const auto& e : f.Events(kVolume))
+            if (e.first >= kBarTicks && e.first < 2 * kBarTicks) drawn.push_back(e);
+        QVERIFY(drawn.size() >= 10);
+        QVERIFY(drawn.size() <= kBarTicks / 30 + 1);
+        for (std::size_t i = 1; i + 1 < drawn.size(); ++i) QVERIFY(drawn[i].first - drawn[i - 1].first >= 30);
     }
 };
 
