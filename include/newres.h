@@ -17,6 +17,7 @@ constexpr int CM_DISPLAYNOTES = 203;
 constexpr int CM_DISPLAYSONG = 204;
 constexpr int CM_DISPLAYTAPE = 205;
 constexpr int CM_DISPLAYCONDUCTOR = 206;
+constexpr int CM_DISPLAYEVENTS = 207;
 constexpr int CM_CONTROLMIXER = 401;
 constexpr int CM_VIEWMIDIFILE = 601;
 constexpr int CM_VIEWPRINTALL = 602;

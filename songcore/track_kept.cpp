@@ -77,6 +77,20 @@ void TTrack::AppStartingEvent(TEvent* e)
     elpCtrlLast = elpCtrlLast->AddEvent(e);
 }
 
+bool TTrack::TakeStartingEvent(const TEvent* e)
+{
+    TEventList* node = elpCtrl ? elpCtrl->FindEvent(e) : nullptr;
+    if (!node)
+        return false;
+    if (node == elpCtrl)
+        elpCtrl = node->Next();
+    if (node == elpCtrlLast)
+        elpCtrlLast = node->Prev();
+    node->Break();
+    delete node;
+    return true;
+}
+
 TRawEvent* TTrack::AppNewRaw(Ticks delta, TRawEvent* e)
 {
     if (AtStart(delta)) {

@@ -72,6 +72,7 @@ public:
     void CmdDisplayTape();
     /// Display Notes: asks for a track number and opens its note window (editors/notes).
     void CmdDisplayNotes();
+    void CmdDisplayEvents();
     void CmdViewMidiFile();
     void CmdViewPrintAll();
     void CmdHelpIndex();

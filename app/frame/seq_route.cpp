@@ -2,6 +2,7 @@
 // on to the open windows by posting. Handled on the user-interface thread in posting order;
 // the engine's state is read when a message is handled, which may be after it was posted.
 #include "editors/history/song_edit.h"
+#include "editors/events/event_open.h"
 #include "editors/notes/note_open.h"
 #include "frame/device_problems.h"
 #include "frame/engine_link.h"
@@ -126,6 +127,7 @@ void TSeqWindow::PMTime(TMessage& m)
     if (passed > 0)
         if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_TIME, 0, p.bar);
     PostToNoteWindows(PM_TIME, W(p.beat), p.bar);
+    TellEventWindows(*this, PM_TIME, 0, m.LParam);
 }
 
 // The notes come by value (app.h): the note itself may be gone by now. A note of a run that
@@ -158,6 +160,7 @@ void TSeqWindow::PMStop(TMessage& m)
         e.ClearCurrentPlay(*spSong);
         if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_STOP, 0, p.bar);
         PostToNoteWindows(PM_STOP, W(p.beat), p.bar);
+        TellEventWindows(*this, PM_STOP, 0, m.LParam);
     }
     if (e.IsRecording(*spSong)) {
         const int n = spSong->GetTracksNum();

@@ -2,6 +2,7 @@
 // and tape commands, help and About. User-interface thread.
 #include <filesystem>
 
+#include "editors/events/event_open.h"
 #include "frame/about.h"
 #include "frame/engine_link.h"
 #include "frame/main_title.h"
@@ -62,6 +63,7 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_FILEEXIT, &TSeqWindow::CmdFileExit)
                                        .Command(CM_DISPLAYTAPE, &TSeqWindow::CmdDisplayTape)
                                        .Command(CM_DISPLAYNOTES, &TSeqWindow::CmdDisplayNotes)
+                                       .Command(CM_DISPLAYEVENTS, &TSeqWindow::CmdDisplayEvents)
                                        .Command(CM_DISPLAYTRACKS, &TSeqWindow::CmdDisplayTracks)
                                        .Command(CM_DISPLAYSONG, &TSeqWindow::CmdDisplaySong)
                                        .Command(CM_DISPLAYCONDUCTOR, &TSeqWindow::CmdDisplayConductor)
@@ -181,6 +183,8 @@ void TSeqWindow::CloseMixer()
 {
     if (TWindow* w = MixerWindow.Get()) w->CloseWindow();
     MixerWindow = {};
+    // The event lists show a track by its number, as the mixer does: they go with it.
+    CloseEventWindows(*this);
 }
 
 void TSeqWindow::CmdDisplayTape() { TapeDialog->BringToTop(); }

@@ -21,6 +21,7 @@ TCursor Shape(Qt::CursorShape s)
 
 TCursor TCursor::Arrow() { return Shape(Qt::ArrowCursor); }
 TCursor TCursor::SizeWE() { return Shape(Qt::SizeHorCursor); }
+TCursor TCursor::SizeNS() { return Shape(Qt::SizeVerCursor); }
 TCursor TCursor::Cross() { return Shape(Qt::CrossCursor); }
 TCursor TCursor::Wait() { return Shape(Qt::WaitCursor); }
 TCursor TCursor::IBeam() { return Shape(Qt::IBeamCursor); }

@@ -59,6 +59,20 @@ struct TFixture {
         Show(0);
         ClickControl(*nw->ChildWithId(IDC_NOTE_EDITBUT));
     }
+    /// The note window of track `track` of the song in file `path`, opened with File Open.
+    TFixture(const std::string& path, int track)
+    {
+        w = MakeNotesMain();
+        {
+            TTestDialogs d;
+            d.ExpectFile(false, path);
+            w->DispatchCommand(CM_FILEOPEN);
+        }
+        s = w->Song();
+        t = s ? s->GetTrack(track) : nullptr;
+        nw = t ? DisplayNotes(*w, track) : nullptr;
+        if (nw) Show(0);
+    }
     ~TFixture()
     {
         if (s) s->ClearFileModify();

@@ -3,6 +3,7 @@
 // original edit sent. User-interface thread.
 #include "app.h"
 #include "editors/history/song_edit.h"
+#include "editors/events/event_open.h"
 #include "editors/notes/note_open.h"
 #include "frame/seq.h"
 #include "frame/seq_messages.h"
@@ -111,6 +112,8 @@ void TSeqWindow::UpdateUndoMenu()
     TMenu menu = GetMenu();
     menu.EnableCommand(CM_EDITUNDO, spSong && History.CanUndo());
     menu.EnableCommand(CM_EDITREDO, spSong && History.CanRedo());
+    // Every step made, undone or redone ends here: the event lists read the song again now.
+    EventWindowsSongChanged(*this);
 }
 
 void TSeqWindow::ForgetHistory()

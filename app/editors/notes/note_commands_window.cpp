@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editors/history/song_edit.h"
+#include "editors/notes/lane_area.h"
 #include "editors/notes/note_command_dialog.h"
 #include "editors/notes/note_menu.h"
 #include "editors/notes/note_view.h"
@@ -55,6 +56,7 @@ void TNoteWindow::SelectionChanged()
 {
     SetStatusText(Selection.Empty() ? std::string() : Count(Selection.Count()));
     if (NoteViewWindow) NoteViewWindow->Invalidate(false);
+    if (Lanes) Lanes->Repaint(true);
 }
 
 void TNoteWindow::SelectAll()

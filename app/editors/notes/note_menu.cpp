@@ -1,6 +1,7 @@
 // The note window's right-click menu and keys. User-interface thread.
 #include "editors/notes/note_menu.h"
 
+#include "editors/notes/lane_area.h"
 #include "editors/notes/note_window.h"
 #include "ui/menu.h"
 
@@ -46,6 +47,7 @@ int NoteKeyCommand(int key, unsigned keys)
     case 'R': return CM_NOTE_VELRAMP;
     case 'H': return CM_NOTE_HUMANIZE;
     case 'N': return CM_NOTE_HEAR;
+    case 'L': return CM_NOTE_EVENTS;
     default: return 0;
     }
 }
@@ -83,8 +85,10 @@ void ShowNoteMenu(TNoteWindow& w, int x, int y)
     m.AppendItem(CM_NOTE_ZOOMOUT_V, "Zoom Out Pitch\tCtrl+Shift+Wheel");
     m.AppendItem(CM_NOTE_FIT, "&Fit the Track\tCtrl+0");
     m.AppendSeparator();
+    AppendLanesMenu(m);
     m.AppendItem(CM_NOTE_HEAR, "H&ear Notes\tN");
     m.CheckCommand(CM_NOTE_HEAR, w.HearNotes);
+    m.AppendItem(CM_NOTE_EVENTS, "Event &List\tL");
     for (int id : {CM_NOTE_CUT, CM_NOTE_COPY, CM_NOTE_DELETE, CM_NOTE_SELECTNONE}) m.EnableCommand(id, some);
     m.EnableCommand(CM_NOTE_PASTE, !TNoteClipboard::Empty());
     m.TrackPopup(w, x, y);

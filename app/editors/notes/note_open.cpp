@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "editors/notes/lane_area.h"
 #include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
 #include "frame/seq.h"
@@ -58,6 +59,7 @@ void SettleNoteWindows(TSeqWindow& main)
     for (int i = 0; i < s->GetTracksNum(); ++i)
         if (TNoteWindow* w = LiveNoteWindow(s->GetTrack(i))) {
             if (w->NoteViewWindow) w->NoteViewWindow->SettleEdit();
+            if (w->Lanes) w->Lanes->SettleEdit();
             w->CloseAudition();  // play and recording open the output themselves
         }
 }

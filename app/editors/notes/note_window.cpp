@@ -7,6 +7,7 @@
 
 #include "app.h"
 #include "editors/history/song_edit.h"
+#include "editors/notes/lane_area.h"
 #include "editors/notes/note_dialog.h"
 #include "editors/notes/note_menu.h"
 #include "editors/notes/note_rulers.h"
@@ -70,7 +71,10 @@ TNoteWindow::TNoteWindow(TSeqWindow* parent, const std::string& title, int track
     EraseBut = new TBitButton(this, IDC_NOTE_ERASEBUT, "Erase", 0, 0, kButtonW, kButtonH, false, 2);
     DefBut = new TBitButton(this, IDC_NOTE_DEFBUT, "Def", 0, 0, kButtonW, kButtonH, false, 1);
     AddBarBut = new TBitButton(this, IDC_NOTE_ADDBARBUT, "AddBar", 0, 0, kAddBarW, kButtonH, false, 1);
+    Lanes = std::make_unique<TNoteLanes>(*this);
 }
+
+TNoteWindow::~TNoteWindow() = default;
 
 std::string TNoteWindow::GetClassName() const { return "SEQ:NOTE"; }
 
@@ -115,7 +119,9 @@ const TMessageMap& TNoteWindow::MessageMap() const
                                        .Commands(CM_NOTE_ZOOMIN, CM_NOTE_ZOOMOUT_V, &TNoteWindow::CmdZoom)
                                        .Command(CM_NOTE_FIT, &TNoteWindow::CmdFit)
                                        .Command(CM_NOTE_HEAR, &TNoteWindow::CmdHear)
+                                       .Command(CM_NOTE_EVENTS, &TNoteWindow::CmdEvents)
                                        .Message(PM_NOTEHEARDOFF, &TNoteWindow::PMNoteHeardOff)
+                                       .Commands(CM_LANE_SHOW_FIRST, CM_LANE_LAST, &TNoteWindow::CmdLanes)
                                        .Commands(CM_NOTE_SNAP_FIRST, CM_NOTE_SNAP_FIRST + 18, &TNoteWindow::CmdSnap);
     return map;
 }
@@ -208,7 +214,8 @@ void TNoteWindow::Detach()
 void TNoteWindow::ArrangeWindow(int cx, int cy)
 {
     if (!NoteViewWindow) return;
-    const TNoteLayout l = ArrangeNoteWindow(cx, cy, geo.barWidth);
+    TNoteLayout l = ArrangeNoteWindow(cx, cy, geo.barWidth);
+    if (Lanes) Lanes->Arrange(l, cx);
     NotePitchWindow->MoveWindow(l.pitch.x, l.pitch.y, l.pitch.w, l.pitch.h);
     NoteNumWindow->MoveWindow(l.num.x, l.num.y, l.num.w, l.num.h);
     NoteViewWindow->MoveWindow(l.view.x, l.view.y, l.view.w, l.view.h);
@@ -257,6 +264,7 @@ TBar* TNoteWindow::BarAtColumn(long column, long firstVisible) const
 void TNoteWindow::NoteChanged(long bar) const
 {
     if (Parent) Parent->PostMessage(PM_CHANGENOTE, static_cast<WPARAM>(nTrack), bar);
+    if (Lanes) Lanes->Repaint();
 }
 
 void TNoteWindow::EnsurePlay()
@@ -319,6 +327,11 @@ void TNoteWindow::PMChangeBars(TMessage& m)
     }
     NoteViewWindow->PostMessage(PM_CHANGEBARS, m.WParam, m.LParam);
     NoteNumWindow->PostMessage(PM_CHANGEBARS, m.WParam, m.LParam);
+    if (Lanes) {
+        Lanes->SettleEdit();
+        Lanes->SetColumns(vs->XRange);
+        Lanes->Repaint();
+    }
 }
 
 void TNoteWindow::PMUpdate(TMessage& m)
@@ -331,6 +344,7 @@ void TNoteWindow::PMUpdate(TMessage& m)
     case TNoteViewWindow::kId:
         ns->ScrollTo(vs->XPos, ns->YPos);
         ps->ScrollTo(ps->XPos, vs->YPos);
+        if (Lanes) Lanes->Follow(vs->XPos);
         break;
     case TNotePitchWindow::kId: vs->ScrollTo(vs->XPos, ps->YPos); break;
     case TNoteNumWindow::kId: vs->ScrollTo(ns->XPos, vs->YPos); break;
@@ -377,6 +391,7 @@ void TNoteWindow::HandleAddBar()
     TScroller* vs = NoteViewWindow->Scroller();
     vs->SetRange(bars - 1, vs->YRange);
     NoteNumWindow->Scroller()->SetRange(bars - 1, 0);
+    if (Lanes) Lanes->SetColumns(bars - 1);
     vs->ScrollBy(1, 0);
     // The new column is drawn with the tile now that the track reaches it.
     NoteViewWindow->InvalidateRect({static_cast<int>((bars - 1 - vs->XPos) * vs->XUnit), 0,

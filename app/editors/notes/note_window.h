@@ -31,6 +31,7 @@ class TNoteViewWindow;
 class TNotePitchWindow;
 class TNoteNumWindow;
 class TNoteDialog;
+class TNoteLanes;
 
 /// A heard note's end, posted to the note window a moment after it began (wParam: channel << 8
 /// | pitch).
@@ -49,6 +50,7 @@ public:
     /// The note window of track `track` of the main window's song; the title given is replaced
     /// by "Track #n - name" on creation.
     TNoteWindow(TSeqWindow* parent, const std::string& title, int track);
+    ~TNoteWindow() override;
 
     std::string GetClassName() const override;
     void GetWindowClass(TWindowClass& wc) const override;
@@ -174,6 +176,10 @@ public:
     /// Closes the output opened for heard notes (before play, on close).
     void CloseAudition();
     void CmdHear();
+    /// Opens the track's event list (defined with the event list).
+    void CmdEvents();
+    /// The lane menus' commands sent to the window (lane_menu.cpp).
+    void CmdLanes(TMessage& m);
     bool HearNotes = true;   ///< notes sound on insert and move while the song is stopped
 
     TNoteSelection Selection;
@@ -196,6 +202,8 @@ public:
     TNoteViewWindow* NoteViewWindow = nullptr;
     TNoteNumWindow* NoteNumWindow = nullptr;
     TNotePitchWindow* NotePitchWindow = nullptr;
+    /// The lanes under the roll (lane_area.h).
+    std::unique_ptr<TNoteLanes> Lanes;
     TWindowRef<TNoteDialog> DefDialog;
     TBitButton* EditBut = nullptr;
     TBitButton* EraseBut = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "editors/notes/lane_area.h"
 #include "editors/notes/note_menu.h"
 #include "editors/notes/note_open.h"
 #include "editors/notes/note_rulers.h"
@@ -47,6 +48,7 @@ void TNoteWindow::SetZoom(int unitWidth, int rowHeight)
     vs->SetUnits(geo.barWidth, geo.rowHeight);
     ns->SetUnits(geo.barWidth, ns->YUnit);
     ps->SetUnits(ps->XUnit, geo.rowHeight);
+    if (Lanes) Lanes->SetUnits(geo.barWidth);
     const TRect c = GetClientRect();
     ArrangeWindow(c.w, c.h);
     vs->ScrollTo(first, top);

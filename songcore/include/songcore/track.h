@@ -142,6 +142,9 @@ public:
     TRawEvent* AppNewRaw(Ticks delta, TRawEvent* e);
     /// Appends e to the starting events (a controller or a kept event). Takes e.
     void AppStartingEvent(TEvent* e);
+    /// Takes e off the starting events (the event itself is left alone). False when e is not
+    /// one of them.
+    bool TakeStartingEvent(const TEvent* e);
 
     // Display cursors of the bar and note windows.
 

@@ -15,6 +15,7 @@ public:
     TCursor();
     static TCursor Arrow();
     static TCursor SizeWE();   ///< the horizontal double arrow
+    static TCursor SizeNS();   ///< the vertical double arrow
     static TCursor Cross();
     static TCursor Wait();
     static TCursor IBeam();
