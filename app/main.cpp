@@ -52,7 +52,9 @@ int main(int argc, char** argv)
         if (argc > 1) app.SetStartFile(argv[1]);
         // The metronome's beep is a click on the built-in synth's audio output.
         SetBeepHook(&mm::SoundClick);
+        SetAccentBeepHook(&mm::SoundClickAccent);
         status = app.Run();
+        SetAccentBeepHook(nullptr);
     }
     mm::ReleaseSystemDevices();
     return status;

@@ -25,9 +25,11 @@ public:
         mm::SetTimer(&timer_);
         mm::SetDevices(&devices_);
         SetBeepHook(&mm::SoundClick);
+        SetAccentBeepHook(&mm::SoundClickAccent);
     }
     ~RenderPlatform()
     {
+        SetAccentBeepHook(nullptr);
         SetBeepHook(nullptr);
         mm::SetDevices(nullptr);
         mm::SetTimer(nullptr);

@@ -85,6 +85,11 @@ public:
         if (click_) click_->Click();
     }
 
+    void ClickAccent() noexcept override
+    {
+        if (click_) click_->Click(true);
+    }
+
 private:
     class Output final : public MidiOut {
     public:

@@ -130,6 +130,11 @@ void MidiDevices::Click() noexcept
     if (clickSink_) clickSink_->Click();
 }
 
+void MidiDevices::ClickAccent() noexcept
+{
+    if (clickSink_) clickSink_->ClickAccent();
+}
+
 MidiDevices& Devices()
 {
     if (MidiDevices* d = g_installed.load(std::memory_order_acquire)) return *d;
@@ -160,6 +165,11 @@ void ReleaseSystemDevices()
 void SoundClick() noexcept
 {
     if (MidiDevices* d = g_current.load(std::memory_order_acquire)) d->Click();
+}
+
+void SoundClickAccent() noexcept
+{
+    if (MidiDevices* d = g_current.load(std::memory_order_acquire)) d->ClickAccent();
 }
 
 } // namespace mm

@@ -64,6 +64,7 @@ void OfflineSynth::ShortMsg(std::uint32_t packed) noexcept
 
 void OfflineSynth::Reset() noexcept { impl_->core.Reset(); }
 void OfflineSynth::Click() noexcept { impl_->click.Click(); }
+void OfflineSynth::ClickAccent() noexcept { impl_->click.Click(true); }
 
 bool OfflineSynth::RenderS16(std::int16_t* buf, int frames) noexcept
 {

@@ -22,27 +22,35 @@ std::string FindSoundFont(const std::string& soundFont)
 
 ClickMixer::ClickMixer(int sampleRate)
 {
-    // 25 ms of a 1.5 kHz tone with a fast decay: short and clearly audible over music.
+    // 25 ms of a 1.5 kHz tone with a fast decay: short and clearly audible over music. The
+    // accent: 2.5 kHz, louder and decaying more slowly, so the bar's first beat stands out.
     const int n = sampleRate / 40;
-    wave_.resize(n > 0 ? n : 1);
     constexpr double kPi = 3.14159265358979323846;
-    for (int i = 0; i < n; ++i) {
-        const double t = double(i) / sampleRate;
-        wave_[i] = float(0.5 * std::sin(2 * kPi * 1500 * t) * std::exp(-t / 0.005));
-    }
+    auto make = [&](std::vector<float>& wave, double hz, double level, double decay) {
+        wave.assign(n > 0 ? n : 1, 0.0f);
+        for (int i = 0; i < n; ++i) {
+            const double t = double(i) / sampleRate;
+            wave[i] = float(level * std::sin(2 * kPi * hz * t) * std::exp(-t / decay));
+        }
+    };
+    make(wave_, 1500, 0.5, 0.005);
+    make(accentWave_, 2500, 0.8, 0.007);
 }
 
 bool ClickMixer::NextSample(float& v) noexcept
 {
-    const unsigned requested = requests_.load(std::memory_order_relaxed);
+    const unsigned requested = requests_.load(std::memory_order_acquire);
     if (requested != served_) {
         served_ = requested;
+        const unsigned accents = accents_.load(std::memory_order_relaxed);
+        playing_ = accents != accentsServed_ ? &accentWave_ : &wave_;
+        accentsServed_ = accents;
         active_ = true;
         pos_ = 0;
     }
     if (!active_) return false;
-    v = wave_[pos_++];
-    if (pos_ >= wave_.size()) active_ = false;
+    v = (*playing_)[pos_++];
+    if (pos_ >= playing_->size()) active_ = false;
     return true;
 }
 

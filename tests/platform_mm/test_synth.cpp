@@ -182,6 +182,19 @@ TEST(OfflineSynth, ResetSilencesAndClickIsAudible)
     EXPECT_GT(Peak(click), 5000) << "the click is loud enough to hear";
     const auto afterClick = Render(*synth, 0.05);
     EXPECT_LE(Peak(afterClick), 2) << "and short (dither aside)";
+    // The bar's first beat: louder, and a higher tone (more sign changes in the same time).
+    synth->ClickAccent();
+    const auto accent = Render(*synth, 0.05);
+    EXPECT_GT(Peak(accent), Peak(click) * 5 / 4) << "the accent is louder";
+    auto crossings = [](const std::vector<std::int16_t>& s) {
+        int n = 0;
+        for (std::size_t i = 2; i < s.size() && i < 2 * 441; i += 2) n += (s[i] > 0) != (s[i - 2] > 0);
+        return n;
+    };
+    EXPECT_GT(crossings(accent), crossings(click) * 3 / 2) << "and higher";
+    EXPECT_LE(Peak(Render(*synth, 0.05)), 2) << "and short";
+    synth->Click();
+    EXPECT_NEAR(Peak(Render(*synth, 0.05)), Peak(click), 3) << "the next plain click is plain again";
 }
 
 // System-exclusive messages, whole (F0 ... F7): the GM and GS resets put every controller back

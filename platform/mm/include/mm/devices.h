@@ -68,6 +68,8 @@ public:
     /// Sounds the metronome click on the built-in synth's audio output; nothing without one.
     /// Any thread; never blocks, never allocates.
     void Click() noexcept;
+    /// The accented click of a bar's first beat, likewise.
+    void ClickAccent() noexcept;
 
 private:
     std::unique_ptr<OutputDevice> mapper_;
@@ -95,5 +97,7 @@ ZMM_API std::uint64_t CaptureTimeBase() noexcept;
 /// Devices().Click() when a list exists already; otherwise nothing. Any thread; never blocks,
 /// never allocates (so it can be the beep hook: SetBeepHook(&mm::SoundClick)).
 ZMM_API void SoundClick() noexcept;
+/// Devices().ClickAccent() likewise (the accent hook: SetAccentBeepHook(&mm::SoundClickAccent)).
+ZMM_API void SoundClickAccent() noexcept;
 
 } // namespace mm

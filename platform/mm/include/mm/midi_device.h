@@ -91,6 +91,8 @@ public:
     virtual ~ClickSink();
     /// Starts a short audible click. Any thread; never blocks, never allocates.
     virtual void Click() noexcept = 0;
+    /// Starts the accented click of a bar's first beat (the plain one where there is none).
+    virtual void ClickAccent() noexcept { Click(); }
 };
 
 } // namespace mm

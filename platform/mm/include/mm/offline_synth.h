@@ -28,6 +28,8 @@ public:
     void Reset() noexcept;
     /// Starts a metronome click in the audio.
     void Click() noexcept override;
+    /// Starts the accented click of a bar's first beat.
+    void ClickAccent() noexcept override;
     /// Renders frames of interleaved stereo audio.
     bool RenderS16(std::int16_t* interleaved, int frames) noexcept;
     bool RenderFloat(float* interleaved, int frames) noexcept;

@@ -17,12 +17,18 @@ namespace mm::detail {
 /// "" when none.
 std::string FindSoundFont(const std::string& soundFont = {});
 
-/// A short decaying tone added to the audio when asked for. Click() from any thread; Mix on
-/// the audio thread. Lock-free and allocation-free after construction.
+/// A short decaying tone added to the audio when asked for: a plain click, or the accented one
+/// of a bar's first beat (higher and louder). Click() from any thread; Mix on the audio thread.
+/// Lock-free and allocation-free after construction.
 class ClickMixer {
 public:
     explicit ClickMixer(int sampleRate);
-    void Click() noexcept { requests_.fetch_add(1, std::memory_order_relaxed); }
+    void Click(bool accent = false) noexcept
+    {
+        // The accent count first: the audio thread reads it after it sees the new request.
+        if (accent) accents_.fetch_add(1, std::memory_order_relaxed);
+        requests_.fetch_add(1, std::memory_order_release);
+    }
     /// Adds the click to n frames of two channels (stride: distance between frames).
     void Mix(float* left, float* right, int n, int stride) noexcept;
     void MixS16(std::int16_t* interleaved, int n) noexcept;
@@ -30,8 +36,12 @@ public:
 private:
     bool NextSample(float& v) noexcept;
     std::vector<float> wave_;
+    std::vector<float> accentWave_;
+    const std::vector<float>* playing_ = &wave_;
     std::atomic<unsigned> requests_{0};
+    std::atomic<unsigned> accents_{0};
     unsigned served_ = 0;
+    unsigned accentsServed_ = 0;
     std::size_t pos_ = 0;
     bool active_ = false;
 };
