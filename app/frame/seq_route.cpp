@@ -89,7 +89,7 @@ void TSeqWindow::PMStart(TMessage& m)
 
 void TSeqWindow::PMRecord(TMessage&)
 {
-    if (!hasInput_) {
+    if (!hasInput_ && !KeyboardChosen()) {
         ShowMessageBox(this, kNoInputText, kNoDeviceCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -164,6 +164,7 @@ void TSeqWindow::PMStop(TMessage& m)
             e.StoreRecord(*spSong);
             edit.Inserted(n);
         }
+        QuantizeTake(n);
         SetSongRange();
         spSong->SetFileModify();
         if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, n);

@@ -46,6 +46,7 @@ int NoteKeyCommand(int key, unsigned keys)
     case 'R': return CM_NOTE_VELRAMP;
     case 'H': return CM_NOTE_HUMANIZE;
     case 'N': return CM_NOTE_HEAR;
+    case 'I': return CM_NOTE_STEPINPUT;
     default: return 0;
     }
 }
@@ -85,6 +86,8 @@ void ShowNoteMenu(TNoteWindow& w, int x, int y)
     m.AppendSeparator();
     m.AppendItem(CM_NOTE_HEAR, "H&ear Notes\tN");
     m.CheckCommand(CM_NOTE_HEAR, w.HearNotes);
+    m.AppendItem(CM_NOTE_STEPINPUT, "Step &Input\tI");
+    m.CheckCommand(CM_NOTE_STEPINPUT, w.StepInputOn());
     for (int id : {CM_NOTE_CUT, CM_NOTE_COPY, CM_NOTE_DELETE, CM_NOTE_SELECTNONE}) m.EnableCommand(id, some);
     m.EnableCommand(CM_NOTE_PASTE, !TNoteClipboard::Empty());
     m.TrackPopup(w, x, y);

@@ -109,6 +109,8 @@ const TMessageMap& TNoteWindow::MessageMap() const
                                        .Command(CM_NOTE_FIT, &TNoteWindow::CmdFit)
                                        .Command(CM_NOTE_HEAR, &TNoteWindow::CmdHear)
                                        .Message(PM_NOTEHEARDOFF, &TNoteWindow::PMNoteHeardOff)
+                                       .Command(CM_NOTE_STEPINPUT, &TNoteWindow::CmdStepInput)
+                                       .Message(PM_STEPMIDI, &TNoteWindow::PMStepMidi)
                                        .Commands(CM_NOTE_SNAP_FIRST, CM_NOTE_SNAP_FIRST + 18, &TNoteWindow::CmdSnap);
     return map;
 }
@@ -184,6 +186,7 @@ void TNoteWindow::WMDestroy(TMessage& m)
 {
     // The track forgets this window, unless another one took its place meanwhile.
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
+    stepIn_.reset();  // step input's input closes with the window
     CloseAudition();
     DefWndProc(m);
 }
@@ -192,6 +195,7 @@ void TNoteWindow::Detach()
 {
     if (NoteViewWindow) NoteViewWindow->PlayFinish();
     CloseAudition();
+    stepIn_.reset();
     Play = false;
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
     tpTrack = nullptr;
