@@ -35,7 +35,7 @@ void TComputerKeyboard::SetVelocity(int velocity) { velocity_ = std::clamp(veloc
 
 int TComputerKeyboard::Held() const
 {
-    return static_cast<int>(std::count_if(std::begin(held_), std::end(held_), [](std::int8_t h) { return h != 0; }));
+    return static_cast<int>(std::count_if(std::begin(held_), std::end(held_), [](std::uint8_t h) { return h != 0; }));
 }
 
 bool TComputerKeyboard::Press(int key, unsigned modifiers, bool autoRepeat, std::vector<TKeyMessage>& out)
@@ -56,7 +56,7 @@ bool TComputerKeyboard::Press(int key, unsigned modifiers, bool autoRepeat, std:
     }
     const int pitch = 12 * (octave_ + 1) + semitone;
     if (pitch > 127) return true;  // above the highest note: the key plays nothing
-    held_[key] = static_cast<std::int8_t>(pitch + 1);
+    held_[key] = static_cast<std::uint8_t>(pitch + 1);
     out.push_back(Note(kNoteOn, pitch, velocity_));
     return true;
 }

@@ -46,6 +46,6 @@ public:
 private:
     int octave_ = 4;
     int velocity_ = 100;
-    std::int8_t held_[128] = {};   ///< by key code: the pitch its press started, + 1 (0: none)
+    std::uint8_t held_[128] = {};   ///< by key code: the pitch its press started, + 1 (0: none)
     bool taken_[128] = {};         ///< by key code: pressed and taken (octave and velocity keys too)
 };

@@ -39,7 +39,7 @@ TDeviceMenuModel BuildDeviceMenu(const std::vector<std::string>& inputs, const s
     TDeviceMenuModel m;
     for (size_t k = 0; k < inputs.size(); ++k) Add(m.input, TDeviceGroup::Input, int(k), inputs[k]);
     m.deviceInp = static_cast<std::uint16_t>(int(m.input.size()) - 1);
-    if (keyboardName && inputs.size() < DEVICE_VALUES_MAX)
+    if (keyboardName && inputs.size() < static_cast<size_t>(DEVICE_VALUES_MAX))
         m.keyboard = {DeviceCommand(TDeviceGroup::Input, static_cast<std::uint16_t>(inputs.size())), *keyboardName};
     Add(m.monitor, TDeviceGroup::Monitor, 0, "&None");
     if (mapperName) {

@@ -194,6 +194,8 @@ public:
     void QuantizeTake(int n);
     TSettings Settings;
     TComputerKeyboard Keyboard;
+    /// Step input ends (play and record need the song, and the recording the input).
+    void EndStepInput();
     /// The note window whose step input is on (at most one: it holds the input).
     TWindowRef<TNoteWindow> StepInputWindow;
 

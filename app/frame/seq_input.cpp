@@ -1,6 +1,7 @@
 // TSeqWindow: the settings file (devices by name, the computer keyboard's octave and velocity,
 // step input's velocity, input quantize), the computer keyboard fed from the key hook, and
 // input quantize of a stored recording. User-interface thread.
+#include <algorithm>
 #include <cstdio>
 
 #include "editors/history/song_edit.h"
@@ -11,6 +12,7 @@
 #include "newres.h"
 #include "songcore/note_commands.h"
 #include "songcore/songcore.h"
+#include "songcore/track_notes.h"
 #include "ui/key_hook.h"
 #include "ui/menu.h"
 
@@ -101,13 +103,40 @@ void TSeqWindow::CmdInputQuantize(TMessage& m)
 void TSeqWindow::QuantizeTake(int n)
 {
     TSnap snap;
-    if (!spSong || !ParseSnap(Settings.inputQuantize, snap) || snap.IsOff()) return;
+    TTrack* take = spSong ? spSong->GetTrack(n) : nullptr;
+    if (!take || !ParseSnap(Settings.inputQuantize, snap) || snap.IsOff()) return;
     TQuantize q;
     q.grid.snap = snap;
     q.grid.division = static_cast<Ticks>(spSong->GetDivision());
+    const TBarRuler bars = SongBarRuler(*spSong);
+    // The take ends where the recording stopped: a note played just before a grid line at its
+    // end gets the bars it needs to land on that line, rather than being pulled back.
+    bool moves = false;
+    Ticks need = 0;
+    for (const TNoteAt& note : TrackNotes(*take)) {
+        const Ticks at = NearestGridLine(q.grid, bars, note.data.start);
+        moves = moves || at != note.data.start;
+        need = std::max<Ticks>(need, at + std::max<Ticks>(1, note.data.duration));
+    }
+    if (!moves) return;
     // Its own step after the take's: undo gives the raw take back, a second undo removes it.
-    const TNoteCommandResult r = EditNotesStep(*spSong, History, n, {}, q);
-    if (r.status == TNoteCommandResult::Done) UpdateUndoMenu();
+    {
+        TSongEdit edit(*this);
+        edit.Track(n);
+        const Ticks end = BoundsOf(*take).end;
+        const Ticks barLength = std::max<Ticks>(1, static_cast<Ticks>(spSong->BarLength()));
+        if (need > end) {
+            take->InsertBetween(take->GetLast(), nullptr, (need - end + barLength - 1) / barLength);
+            spSong->SetLength();
+        }
+        EditTrackNotes(*take, {}, q, bars);
+    }
+    UpdateUndoMenu();
+}
+
+void TSeqWindow::EndStepInput()
+{
+    if (TNoteWindow* s = StepInputWindow.Get()) s->StopStepInput();
 }
 
 void TSeqWindow::ReleaseKeyboard()

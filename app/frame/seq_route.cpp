@@ -65,6 +65,7 @@ void TSeqWindow::PMStart(TMessage& m)
     // click posted together) is stale: the first one won.
     if (e.IsPlaying(*spSong)) return;
     SettleNoteWindows(*this);
+    EndStepInput();
     e.SetUpPlay(*spSong, wDeviceOut);
     if (const int error = spSong->GetOutputError()) {
         // The output did not open (the built-in synth without its library, a port that went
@@ -102,6 +103,7 @@ void TSeqWindow::PMRecord(TMessage&)
     }
     if (e.IsPlaying(*spSong)) return;
     SettleNoteWindows(*this);
+    EndStepInput();
     const int n = e.SetUpRecord(*spSong, wDeviceOut, wDeviceInp, wDeviceMon);
     if (e.Record(*spSong)) OpenRecordNoteWindow(*this, n);
     else e.ForgetRecord(*spSong);

@@ -181,7 +181,7 @@ TEST(ComputerKeyboard, KeysAndTheirNotes)
         EXPECT_EQ(KeyboardSemitone(lower[i]), i) << lower[i];
         EXPECT_EQ(KeyboardSemitone(upper[i]), 12 + i) << upper[i];
     }
-    for (int key : {'A', 'I', 'O', 'P', '1', '4', '8', '9', '0', ' ', VK_TAB, 0}) EXPECT_EQ(KeyboardSemitone(key), -1) << key;
+    for (int key : std::initializer_list<int>{'A', 'I', 'O', 'P', '1', '4', '8', '9', '0', ' ', VK_TAB, 0}) EXPECT_EQ(KeyboardSemitone(key), -1) << key;
 }
 
 TEST(ComputerKeyboard, PressRepeatAndRelease)

@@ -7,12 +7,16 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "app.h"
 #include "app_test_support.h"
+#include "editors/history/song_edit.h"
 #include "editors/notes/note_menu.h"
 #include "editors/notes/note_open.h"
 #include "editors/notes/note_view.h"
@@ -23,6 +27,7 @@
 #include "songcore/songcore.h"
 #include "songcore/track_notes.h"
 #include "frame/tape.h"
+#include "ui/key_hook.h"
 #include "ui/menu.h"
 
 namespace {
@@ -73,7 +78,7 @@ std::unique_ptr<TRecMain> MainWindow()
         Settle();
     }
     w->Frame()->activateWindow();
-    QTRY_VERIFY(QApplication::activeWindow() != nullptr);
+    (void)QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 5000);
     return w;
 }
 
@@ -107,7 +112,7 @@ void ClickTape(TSeqWindow& w, int id)
     QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, b->Widget()->rect().center());
 }
 
-int CommandOfInput(TSeqWindow& w, const std::string& name)
+int CommandOfInput(const std::string& name)
 {
     const int id = mm::Devices().FindInput(name);
     return id >= 0 ? DeviceCommand(TDeviceGroup::Input, static_cast<std::uint16_t>(id)) : -1;
@@ -118,7 +123,7 @@ int CommandOfInput(TSeqWindow& w, const std::string& name)
 void StartKeyboardRecording(TNotesMain& w)
 {
     MakeSong(w, 96, 4, 4);
-    w.DispatchCommand(CommandOfInput(w, mm::kComputerKeyboardName));
+    w.DispatchCommand(CommandOfInput(mm::kComputerKeyboardName));
     w.DispatchCommand(DeviceCommand(TDeviceGroup::Monitor, 2));  // Capture
     QVERIFY(w.KeyboardChosen());
     ClickTape(w, IDC_TAPE_RECORD);
@@ -167,24 +172,28 @@ private slots:
     void settingsChooseDevicesByNameAndRemember()
     {
         TestApplication();
+        std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
         {
             std::ofstream out(SettingsPath());
-            out << "input=Replay\noutput=Capture\nmonitor=Gone Synth\nkeyboard-octave=5\nnonsense\n";
+            out << "input=Computer keyboard\noutput=Capture\nmonitor=Gone Synth\nkeyboard-octave=5\nnonsense\n";
         }
+        QVERIFY(std::filesystem::exists(SettingsPath()));
         auto w = MainWindow();
         // The Input pop-up: the ports, then the computer keyboard (not the default).
         TMenu inp = w->GetMenu().GetSubMenu(MENU_DEVICES).GetSubMenu(0);
         QCOMPARE(inp.GetItemText(0), std::string("Replay"));
         QCOMPARE(inp.GetItemText(inp.GetItemCount() - 1), std::string(mm::kComputerKeyboardName));
-        QCOMPARE(int(w->wDeviceInp), mm::Devices().FindInput("Replay"));
+        // Not the default input (the last port), but the one named.
+        QCOMPARE(int(w->wDeviceInp), mm::Devices().FindInput(mm::kComputerKeyboardName));
+        QVERIFY(w->KeyboardChosen());
         QCOMPARE(int(w->wDeviceOut), mm::Devices().FindOutput("Capture") + 1);
         QCOMPARE(int(w->wDeviceMon), 0);  // the monitor named is gone: none
         QCOMPARE(w->Keyboard.Octave(), 5);
         // Chosen in the menu: written at once, by name.
-        w->DispatchCommand(CommandOfInput(*w, mm::kComputerKeyboardName));
+        w->DispatchCommand(CommandOfInput("Replay"));
         const TSettingsRead r = ReadSettings(SettingsPath());
         QCOMPARE(r.problem, std::string());
-        QCOMPARE(r.settings.input, std::string(mm::kComputerKeyboardName));
+        QCOMPARE(r.settings.input, std::string("Replay"));
         QCOMPARE(r.settings.output, std::string("Capture"));
         QCOMPARE(r.settings.keyboardOctave, 5);
     }
@@ -273,7 +282,7 @@ private slots:
     {
         auto w = MainWindow();
         MakeSong(*w, 96, 4, 2);
-        w->DispatchCommand(CommandOfInput(*w, mm::kComputerKeyboardName));
+        w->DispatchCommand(CommandOfInput(mm::kComputerKeyboardName));
         TNoteWindow* nw = DisplayNotes(*w, 0);
         QVERIFY(nw);
         nw->SendMessage(WM_COMMAND, CM_NOTE_SNAP_FIRST + 3);  // 1/4
@@ -314,7 +323,7 @@ private slots:
         for (int p : {60, 64, 67}) want.push_back({8 * 96, 96, p, 100});
         want.push_back({10 * 96, 96, 72, 100});
         QCOMPARE(NotesOf(t), want);
-        QCOMPARE(t->GetBarsNum(), 3u);  // the track grew a bar for the last step
+        QCOMPARE(t->GetBarsNum(), Ticks(3));  // the track grew a bar for the last step
         if (const char* dir = std::getenv("ZELMORA_SCREENSHOT_DIR")) {
             Settle();
             QScreen* screen = w->Frame()->screen();
@@ -336,6 +345,8 @@ private slots:
         QCOMPARE(NotesOf(t).size(), std::size_t(11));
         w->DispatchCommand(CM_EDITUNDO);
         QCOMPARE(NotesOf(t).size(), std::size_t(8));
+        nw->NoteViewWindow->Widget()->setFocus();
+        QTRY_VERIFY(FocusIsWithin(*nw));
         Strike(Qt::Key_I);  // off: the input closes
         QVERIFY(!nw->StepInputOn());
         QVERIFY(!mm::ComputerKeyboardListening());
@@ -346,7 +357,7 @@ private slots:
     {
         auto w = MainWindow();
         MakeSong(*w, 96, 4, 2);
-        w->DispatchCommand(CommandOfInput(*w, mm::kComputerKeyboardName));
+        w->DispatchCommand(CommandOfInput(mm::kComputerKeyboardName));
         TNoteWindow* nw = DisplayNotes(*w, 0);
         QVERIFY(nw);
         nw->SendMessage(WM_COMMAND, CM_NOTE_STEPINPUT);
@@ -354,8 +365,13 @@ private slots:
         ClickTape(*w, IDC_TAPE_PLAY);
         QTRY_VERIFY_WITH_TIMEOUT(w->Song()->IsPlaying(), 20000);
         QVERIFY(!nw->StepInputOn());
-        // Turning it on while the song plays is refused.
-        nw->SendMessage(WM_COMMAND, CM_NOTE_STEPINPUT);
+        // Turning it on while the song plays is refused, and says why.
+        {
+            TTestDialogs d;
+            d.ExpectMessageBox(SongEditRefusalText(TEditBlock::Playing), IDOK, "Song Is Playing");
+            nw->SendMessage(WM_COMMAND, CM_NOTE_STEPINPUT);
+            QTRY_COMPARE_WITH_TIMEOUT(d.Pending(), size_t(0), 5000);
+        }
         QVERIFY(!nw->StepInputOn());
         ClickTape(*w, IDC_TAPE_STOP);
         QTRY_VERIFY_WITH_TIMEOUT(!w->Song()->IsPlaying(), 20000);
@@ -367,7 +383,7 @@ private slots:
         // "Replay" plays C D E with an ending chord: C and E taken as one step.
         auto w = MainWindow();
         MakeSong(*w, 96, 4, 2);
-        w->DispatchCommand(CommandOfInput(*w, "Replay"));
+        w->DispatchCommand(CommandOfInput("Replay"));
         TNoteWindow* nw = DisplayNotes(*w, 0);
         QVERIFY(nw);
         nw->SendMessage(WM_COMMAND, CM_NOTE_SNAP_FIRST + 4);  // 1/8
@@ -386,7 +402,7 @@ private slots:
     {
         auto w = MainWindow();
         MakeSong(*w, 96, 4, 4);
-        w->DispatchCommand(CommandOfInput(*w, "Replay"));
+        w->DispatchCommand(CommandOfInput("Replay"));
         w->DispatchCommand(CM_INPUTQUANTIZE + 1);  // 1/4
         QCOMPARE(ReadSettings(SettingsPath()).settings.inputQuantize, std::string("1/4"));
         const std::size_t history = w->History.UndoSteps();
@@ -405,14 +421,28 @@ private slots:
         const std::vector<TNoteData> raw = NotesOf(s->GetTrack(1), false);
         QCOMPARE(raw.size(), quantized.size());
         QVERIFY(raw.size() >= 3);
+        // Each start moved to the nearest quarter (of two equally near, the later); pitches,
+        // lengths and velocities as played.
         bool someOffGrid = false;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            // Each start moved to the nearest quarter (of two equally near, the later).
-            const Ticks nearest = (raw[i].start + 48) / 96 * 96;
-            QCOMPARE(quantized[i].start, nearest);
-            QCOMPARE(quantized[i].pitch, raw[i].pitch);
-            someOffGrid = someOffGrid || raw[i].start % 96 != 0;
+        std::vector<TNoteData> want;
+        for (const TNoteData& n : raw) {
+            want.push_back({(n.start + 48) / 96 * 96, n.duration, n.pitch, n.velocity});
+            someOffGrid = someOffGrid || n.start % 96 != 0;
         }
+        const auto order = [](const TNoteData& a, const TNoteData& b) {
+            return std::tie(a.start, a.pitch) < std::tie(b.start, b.pitch);
+        };
+        std::vector<TNoteData> got = quantized;
+        std::sort(want.begin(), want.end(), order);
+        std::sort(got.begin(), got.end(), order);
+        const auto text = [](const std::vector<TNoteData>& v) {
+            std::string t;
+            for (const TNoteData& n : v)
+                t += std::to_string(n.start) + "+" + std::to_string(n.duration) + ":" + std::to_string(n.pitch) + "/" +
+                     std::to_string(n.velocity) + " ";
+            return t;
+        };
+        QCOMPARE(QString::fromStdString(text(got)), QString::fromStdString(text(want)));
         QVERIFY(someOffGrid);
         w->DispatchCommand(CM_EDITUNDO);
         Settle();

@@ -59,7 +59,6 @@ void SettleNoteWindows(TSeqWindow& main)
         if (TNoteWindow* w = LiveNoteWindow(s->GetTrack(i))) {
             if (w->NoteViewWindow) w->NoteViewWindow->SettleEdit();
             w->CloseAudition();  // play and recording open the output themselves
-            w->StopStepInput();  // and the recording its input
         }
 }
 

@@ -9,6 +9,8 @@
 
 #include "editors/history/song_edit.h"
 #include "editors/notes/note_menu.h"
+#include "app.h"
+#include "editors/notes/note_rulers.h"
 #include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
 #include "frame/seq.h"
@@ -110,7 +112,8 @@ void TNoteWindow::EnterStep(const std::vector<std::pair<int, int>>& chord)
     const long tick = stepCursor_;
     const long length = StepLength(tick);
     std::vector<TNoteData> notes;
-    for (const auto& [pitch, velocity] : chord) notes.push_back(TNoteData{tick, length, pitch, velocity});
+    for (const auto& [pitch, velocity] : chord)
+        notes.push_back(TNoteData{static_cast<Ticks>(tick), static_cast<Ticks>(length), pitch, velocity});
     const long barsBefore = static_cast<long>(tpTrack->GetBarsNum());
     std::vector<TNote*> made;
     {
@@ -121,7 +124,7 @@ void TNoteWindow::EnterStep(const std::vector<std::pair<int, int>>& chord)
         const long end = static_cast<long>(BoundsOf(*tpTrack).end);
         if (tick + length > end) {
             const long more = (tick + length - end + barLength - 1) / barLength;
-            tpTrack->InsertBetween(tpTrack->GetLast(), nullptr, static_cast<int>(more));
+            tpTrack->InsertBetween(tpTrack->GetLast(), nullptr, static_cast<Ticks>(more));
             s->SetLength();
         }
         made = InsertNotes(*tpTrack, notes, TNotePlacement::Apart);
