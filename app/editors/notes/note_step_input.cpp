@@ -20,7 +20,7 @@
 #include "ui/scroller.h"
 
 namespace {
-constexpr TColor kStepCursor = RGB(0, 160, 0);
+constexpr TColor kStepCursor = RGB(230, 110, 0);  // apart from the blue notes, the red play and the green grid
 
 // The input's thread: note-ons and note-offs go to the window as posted messages.
 void StepThunk(void* context, const std::uint8_t* bytes, std::size_t size, std::uint32_t)

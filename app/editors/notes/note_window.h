@@ -193,7 +193,7 @@ public:
     long StepCursor() const { return stepCursor_; }
     /// The step length at tick: to the next snap line (a quarter note with the snap off).
     long StepLength(long tick) const;
-    /// The cursor as a green line, in roll coordinates of r.
+    /// The cursor as an orange line, in roll coordinates of r.
     void DrawStepCursor(TDC& dc, const TRect& r) const;
 
     TNoteSelection Selection;
