@@ -4,7 +4,8 @@
 // and routes the engine's and the editor windows' notifications to the open windows.
 // Its members are split by concern: seq_window.cpp (creation, menus, help), seq_devices.cpp
 // (Devices menu), seq_file.cpp (file commands), seq_route.cpp (notifications), seq_bars.cpp
-// (bar window and Bars menu), seq_printall.cpp (the song listing).
+// (bar window and Bars menu), seq_printall.cpp (the song listing), seq_input.cpp (settings,
+// the computer keyboard, input quantize).
 // User-interface thread only.
 #include <cstdint>
 #include <memory>
