@@ -34,11 +34,13 @@ std::optional<TDeviceChoice> DeviceChoiceOf(int id)
 }
 
 TDeviceMenuModel BuildDeviceMenu(const std::vector<std::string>& inputs, const std::string* mapperName,
-                                 const std::vector<std::string>& outputs)
+                                 const std::vector<std::string>& outputs, const std::string* keyboardName)
 {
     TDeviceMenuModel m;
     for (size_t k = 0; k < inputs.size(); ++k) Add(m.input, TDeviceGroup::Input, int(k), inputs[k]);
     m.deviceInp = static_cast<std::uint16_t>(int(m.input.size()) - 1);
+    if (keyboardName && inputs.size() < static_cast<size_t>(DEVICE_VALUES_MAX))
+        m.keyboard = {DeviceCommand(TDeviceGroup::Input, static_cast<std::uint16_t>(inputs.size())), *keyboardName};
     Add(m.monitor, TDeviceGroup::Monitor, 0, "&None");
     if (mapperName) {
         Add(m.monitor, TDeviceGroup::Monitor, 1, *mapperName);

@@ -22,6 +22,8 @@ struct TDeviceItem {
 
 struct TDeviceMenuModel {
     std::vector<TDeviceItem> input, monitor, output;
+    /// The computer keyboard's input item, after the ports (id 0: none); never the default.
+    TDeviceItem keyboard;
     std::uint16_t deviceInp = 0;   ///< the last input; 0xFFFF without inputs
     std::uint16_t deviceMon = 0;   ///< none
     std::uint16_t defaultOut = 0;  ///< 0 with a mapper, else 1
@@ -30,9 +32,10 @@ struct TDeviceMenuModel {
 /// Builds the pop-ups: input k, monitor value v and output value v each get the command of
 /// their value in their group (DeviceCommand): "&None" is monitor 0, the mapper (when there is
 /// one) monitor 1 and output 0, output device k monitor k + 2 and output k + 1. Devices whose
-/// value would reach DEVICE_VALUES_MAX are left out.
+/// value would reach DEVICE_VALUES_MAX are left out. A keyboardName (the computer keyboard's
+/// input, the last input of the list) becomes the keyboard item, input inputs.size().
 TDeviceMenuModel BuildDeviceMenu(const std::vector<std::string>& inputs, const std::string* mapperName,
-                                 const std::vector<std::string>& outputs);
+                                 const std::vector<std::string>& outputs, const std::string* keyboardName = nullptr);
 
 /// The first command id of a group (800, 810 or 820).
 int DeviceBase(TDeviceGroup group);

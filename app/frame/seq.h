@@ -4,24 +4,34 @@
 // and routes the engine's and the editor windows' notifications to the open windows.
 // Its members are split by concern: seq_window.cpp (creation, menus, help), seq_devices.cpp
 // (Devices menu), seq_file.cpp (file commands), seq_route.cpp (notifications), seq_bars.cpp
-// (bar window and Bars menu), seq_printall.cpp (the song listing).
+// (bar window and Bars menu), seq_printall.cpp (the song listing), seq_input.cpp (settings,
+// the computer keyboard, input quantize).
 // User-interface thread only.
 #include "songcore/bar_edits.h"
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "frame/computer_keyboard.h"
 #include "frame/device_menu.h"
 #include "frame/recent_files.h"
+#include "frame/settings.h"
 #include "songcore/edit_history.h"
 #include "midifile/midifile_io.h"
 #include "ui/frame_window.h"
+
+// Devices > Input Quantize: the snap value recordings land on, item i is CM_INPUTQUANTIZE + i
+// (Off, 1/4, 1/8, 1/16, 1/32, 1/8t, 1/16t).
+constexpr int CM_INPUTQUANTIZE = 850;
+constexpr int INPUT_QUANTIZE_CHOICES = 7;
 
 class TTapeDialog;
 class TViewMidiWindow;
 class TPrintAllWindow;
 class TAboutDialog;
+class TNoteWindow;
 struct TMessage;
+struct TKeyHookEvent;
 
 class TSeqWindow : public TFrameWindow, public TMidiFileIO {
 public:
@@ -169,6 +179,33 @@ public:
     void ShowRecentFiles();
     TRecentFiles RecentFiles{RecentFilesPath()};
 
+    // The settings file, the computer keyboard and input quantize (seq_input.cpp).
+    /// Reads the settings file and chooses the devices it names (found by name; one that is
+    /// gone leaves the default and says so on standard error).
+    void LoadSettings();
+    /// Writes the settings now in use (the devices by name) to the settings file.
+    void SaveSettings();
+    /// True when the computer keyboard is the chosen input.
+    bool KeyboardChosen() const { return keyboardInput_ >= 0 && wDeviceInp == keyboardInput_; }
+    /// The input value of the computer keyboard in the Input pop-up (-1: none).
+    int KeyboardInput() const { return keyboardInput_; }
+    /// A key seen by the key hook: the computer keyboard's notes, and step input's rest and
+    /// back keys in the note window that has step input on.
+    bool KeyHook(const TKeyHookEvent& k);
+    /// Every note held on the computer keyboard ends.
+    void ReleaseKeyboard();
+    /// Devices > Input Quantize: the snap value recordings land on.
+    void CmdInputQuantize(TMessage& m);
+    /// A recording just stored as track n (one step of history): with input quantize on, its
+    /// notes land on the grid as a second step (undo gives the raw take back).
+    void QuantizeTake(int n);
+    TSettings Settings;
+    TComputerKeyboard Keyboard;
+    /// Step input ends (play and record need the song, and the recording the input).
+    void EndStepInput();
+    /// The note window whose step input is on (at most one: it holds the input).
+    TWindowRef<TNoteWindow> StepInputWindow;
+
 private:
     // Tracks commands (seq_tracks.cpp).
     bool RefuseFullSong(const char* caption);
@@ -179,6 +216,8 @@ private:
     // Whether the Devices menu found any output (the mapper counts) and any input at start.
     bool hasOutput_ = false;
     bool hasInput_ = false;
+    int keyboardInput_ = -1;
+    void AddInputQuantizeMenu();
     // The bar of the last position handled while playing (-1: none since the start): the
     // engine may skip positions the ring could not take, so the bars passed are counted.
     std::int32_t lastTimeBar_ = -1;

@@ -2,6 +2,7 @@
 // User-interface thread.
 #include "frame/device_menu.h"
 #include "mm/devices.h"
+#include "mm/keyboard_input.h"
 #include "newres.h"
 #include "frame/seq.h"
 
@@ -27,11 +28,15 @@ std::uint16_t TSeqWindow::AddDeviceToMenu(int numInpDevs, int numOutDevs)
     const mm::MidiDevices& devices = mm::Devices();
     std::vector<std::string> inputs, outputs;
     std::string name;
-    for (int k = 0; k < numInpDevs; ++k) inputs.push_back(devices.InputName(k, name) ? name : std::string());
+    // The computer keyboard's input is the last of the list; it is shown after the ports.
+    const bool keyboard = numInpDevs > 0 && devices.InputName(numInpDevs - 1, name) && name == mm::kComputerKeyboardName;
+    const int ports = keyboard ? numInpDevs - 1 : numInpDevs;
+    for (int k = 0; k < ports; ++k) inputs.push_back(devices.InputName(k, name) ? name : std::string());
+    const std::string keyboardName = mm::kComputerKeyboardName;
     for (int k = 0; k < numOutDevs; ++k) outputs.push_back(devices.OutputName(k, name) ? name : std::string());
     std::string mapper;
     const bool hasMapper = devices.OutputName(mm::kMidiMapper, mapper);
-    const TDeviceMenuModel model = BuildDeviceMenu(inputs, hasMapper ? &mapper : nullptr, outputs);
+    const TDeviceMenuModel model = BuildDeviceMenu(inputs, hasMapper ? &mapper : nullptr, outputs, keyboard ? &keyboardName : nullptr);
 
     // Replaced last pop-up first, so that an id of a new pop-up never hides a bar item.
     TMenu bar = GetMenu();
@@ -45,6 +50,8 @@ std::uint16_t TSeqWindow::AddDeviceToMenu(int numInpDevs, int numOutDevs)
     TMenu inp = Popup(model.input, kNoInputItem);
     wDeviceInp = model.deviceInp;
     if (!model.input.empty()) inp.CheckPosition(int(model.input.size()) - 1, true);
+    if (model.keyboard.id != 0) inp.AppendItem(model.keyboard.id, model.keyboard.name);
+    keyboardInput_ = model.keyboard.id != 0 ? static_cast<int>(inputs.size()) : -1;
     bar.ReplaceWithPopup(CM_DEVINP, inp, "&Input");
     hasOutput_ = !model.output.empty();
     hasInput_ = !model.input.empty();
@@ -54,7 +61,10 @@ std::uint16_t TSeqWindow::AddDeviceToMenu(int numInpDevs, int numOutDevs)
 
 void TSeqWindow::CmdDevice(TMessage& m)
 {
-    if (const std::optional<TDeviceChoice> c = DeviceChoiceOf(m.Id)) SelectDevice(c->group, c->value);
+    if (const std::optional<TDeviceChoice> c = DeviceChoiceOf(m.Id)) {
+        SelectDevice(c->group, c->value);
+        SaveSettings();
+    }
 }
 
 void TSeqWindow::SelectDevice(TDeviceGroup group, std::uint16_t value)
@@ -65,4 +75,6 @@ void TSeqWindow::SelectDevice(TDeviceGroup group, std::uint16_t value)
     bar.CheckCommand(DeviceCommand(group, current), false);
     current = value;
     bar.CheckCommand(DeviceCommand(group, value), true);
+    // Keys held on the computer keyboard end when it stops being the input.
+    if (group == TDeviceGroup::Input && !KeyboardChosen()) ReleaseKeyboard();
 }

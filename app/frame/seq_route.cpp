@@ -72,6 +72,7 @@ void TSeqWindow::PMStart(TMessage& m)
     // click posted together) is stale: the first one won.
     if (e.IsPlaying(*spSong)) return;
     SettleNoteWindows(*this);
+    EndStepInput();
     e.SetUpPlay(*spSong, wDeviceOut);
     if (const int error = spSong->GetOutputError()) {
         // The output did not open (the built-in synth without its library, a port that went
@@ -96,7 +97,7 @@ void TSeqWindow::PMStart(TMessage& m)
 
 void TSeqWindow::PMRecord(TMessage&)
 {
-    if (!hasInput_) {
+    if (!hasInput_ && !KeyboardChosen()) {
         ShowMessageBox(this, kNoInputText, kNoDeviceCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -109,6 +110,7 @@ void TSeqWindow::PMRecord(TMessage&)
     }
     if (e.IsPlaying(*spSong)) return;
     SettleNoteWindows(*this);
+    EndStepInput();
     const int n = e.SetUpRecord(*spSong, wDeviceOut, wDeviceInp, wDeviceMon);
     if (e.Record(*spSong)) OpenRecordNoteWindow(*this, n);
     else e.ForgetRecord(*spSong);
@@ -173,6 +175,7 @@ void TSeqWindow::PMStop(TMessage& m)
             e.StoreRecord(*spSong);
             edit.Inserted(n);
         }
+        QuantizeTake(n);
         SetSongRange();
         spSong->SetFileModify();
         if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, n);

@@ -7,6 +7,7 @@
 #include "frame/engine_link.h"
 #include "frame/main_title.h"
 #include "mm/devices.h"
+#include "mm/keyboard_input.h"
 #include "newres.h"
 #include "frame/paths.h"
 #include "frame/position.h"
@@ -16,6 +17,7 @@
 #include "frame/tape.h"
 #include "ui/application.h"
 #include "ui/help.h"
+#include "ui/key_hook.h"
 #include "ui/provider.h"
 #include "frame/viewmidi.h"
 #include "frame/window_registry.h"
@@ -34,6 +36,7 @@ TSeqWindow::TSeqWindow(const std::string& title) : TFrameWindow(title), ProgramT
 
 TSeqWindow::~TSeqWindow()
 {
+    SetKeyHook({});
     delete tpMemory;
     tpMemory = nullptr;
     delete spSong;
@@ -90,6 +93,7 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_PLAYSTOP, &TSeqWindow::CmdPlayStop)
                                        .Commands(CM_DEVINP, CM_DEVOUT + DEVICE_FIRST_VALUES - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_DEVINP_MORE, CM_DEVOUT_MORE + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdDevice)
+                                       .Commands(CM_INPUTQUANTIZE, CM_INPUTQUANTIZE + INPUT_QUANTIZE_CHOICES - 1, &TSeqWindow::CmdInputQuantize)
                                        .Message(PM_START, &TSeqWindow::PMStart)
                                        .Message(PM_TIME, &TSeqWindow::PMTime)
                                        .Message(PM_NOTE, &TSeqWindow::PMNote)
@@ -114,10 +118,17 @@ void TSeqWindow::SetupWindow()
     TapeDialog->Create();
     WorkingDir = CurrentDirectory();
     DisableAllMenu();
-    const mm::MidiDevices& devices = mm::Devices();
+    mm::MidiDevices& devices = mm::Devices();
+    // The computer keyboard: an input of the window program only, after the ports.
+    std::string last;
+    if (!devices.InputName(devices.InputCount() - 1, last) || last != mm::kComputerKeyboardName)
+        devices.AddInput(mm::MakeComputerKeyboardInput());
     nNumInpDevs = devices.InputCount();
     nNumOutDevs = devices.OutputCount();
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
+    AddInputQuantizeMenu();
+    LoadSettings();
+    SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();
     SetIdleAction([this] { UpdateTitle(); });
     PostMessage(WM_COMMAND, CM_HELPABOUT, 0);

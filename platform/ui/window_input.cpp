@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "ui/key_hook.h"
 #include "ui/scroller.h"
 #include "widgets.h"
 #include "window_internal.h"
@@ -31,6 +32,7 @@ int VirtualKey(int qtKey)
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Backspace: return VK_BACK;
     default:
         if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
         if (qtKey >= 0x20 && qtKey < 0x7f) return qtKey;  // letters (upper case) and digits

@@ -59,7 +59,9 @@ private slots:
             TMenu pop = dev.GetSubMenu(g);
             for (int i = 0; i < pop.GetItemCount(); ++i, ++items) ids.insert(pop.GetItemId(i));
         }
-        QCOMPARE(items, kPorts + (kPorts + 2) + (kPorts + 1));
+        // The inputs, then the computer keyboard; the monitors; the outputs.
+        QCOMPARE(items, (kPorts + 1) + (kPorts + 2) + (kPorts + 1));
+        QCOMPARE(dev.GetSubMenu(0).GetItemText(kPorts), std::string("Computer keyboard"));
         QCOMPARE(int(ids.size()), items);
         // The ids of the first values are those of a machine with few devices.
         QCOMPARE(dev.GetSubMenu(0).GetItemId(3), 803);
@@ -116,9 +118,14 @@ private slots:
         struct Case { int pos; const char* text; };
         for (const Case& c : {Case{0, "(no MIDI input found)"}, Case{2, "(no MIDI output found)"}}) {
             TMenu pop = dev.GetSubMenu(c.pos);
-            QCOMPARE(pop.GetItemCount(), 1);
+            // Without ports the Input pop-up still offers the computer keyboard, not chosen.
+            QCOMPARE(pop.GetItemCount(), c.pos == 0 ? 2 : 1);
             QCOMPARE(pop.GetItemText(0), std::string(c.text));
             QVERIFY(!pop.IsPositionEnabled(0));
+            if (c.pos == 0) {
+                QCOMPARE(pop.GetItemText(1), std::string("Computer keyboard"));
+                QVERIFY(!pop.IsPositionChecked(1));
+            }
         }
         QCOMPARE(dev.GetSubMenu(1).GetItemText(0), std::string("&None"));
     }

@@ -69,10 +69,14 @@ private slots:
         QCOMPARE(out.GetItemText(1), std::string("Loopback"));
         QCOMPARE(mon.GetItemText(0), std::string("&None"));
         QCOMPARE(mon.GetItemId(1), 812);
-        QCOMPARE(inp.GetItemCount(), 2);
+        QCOMPARE(inp.GetItemCount(), 3);
         QCOMPARE(inp.GetItemText(0), std::string("Replay"));
         QCOMPARE(inp.GetItemText(1), std::string("Loopback"));
         QVERIFY(inp.IsPositionChecked(1));
+        // The computer keyboard after the ports, not chosen at first.
+        QCOMPARE(inp.GetItemText(2), std::string("Computer keyboard"));
+        QCOMPARE(inp.GetItemId(2), 802);
+        QVERIFY(!inp.IsPositionChecked(2));
         QCOMPARE(int(w->wDeviceOut), 1);
         QCOMPARE(int(w->wDeviceInp), 1);
     }

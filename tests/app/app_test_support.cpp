@@ -1,5 +1,7 @@
 #include "app_test_support.h"
 
+#include <cstdio>
+
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -75,6 +77,8 @@ void Settle()
 std::unique_ptr<TSeqWindow> MakeMainWindow()
 {
     TestApplication();
+    // Each window starts as a user without settings (an earlier test's devices are not chosen).
+    std::remove(SettingsPath().c_str());
     auto w = std::make_unique<TSeqWindow>("Zelmora");
     TTestDialogs dialogs;
     dialogs.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; });

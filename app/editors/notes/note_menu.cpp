@@ -48,6 +48,7 @@ int NoteKeyCommand(int key, unsigned keys)
     case 'H': return CM_NOTE_HUMANIZE;
     case 'N': return CM_NOTE_HEAR;
     case 'L': return CM_NOTE_EVENTS;
+    case 'I': return CM_NOTE_STEPINPUT;
     default: return 0;
     }
 }
@@ -89,6 +90,8 @@ void ShowNoteMenu(TNoteWindow& w, int x, int y)
     m.AppendItem(CM_NOTE_HEAR, "H&ear Notes\tN");
     m.CheckCommand(CM_NOTE_HEAR, w.HearNotes);
     m.AppendItem(CM_NOTE_EVENTS, "Event &List\tL");
+    m.AppendItem(CM_NOTE_STEPINPUT, "Step &Input\tI");
+    m.CheckCommand(CM_NOTE_STEPINPUT, w.StepInputOn());
     for (int id : {CM_NOTE_CUT, CM_NOTE_COPY, CM_NOTE_DELETE, CM_NOTE_SELECTNONE}) m.EnableCommand(id, some);
     m.EnableCommand(CM_NOTE_PASTE, !TNoteClipboard::Empty());
     m.TrackPopup(w, x, y);

@@ -29,6 +29,7 @@ enum TNoteCommandId : int {
     CM_NOTE_FIT,
     CM_NOTE_HEAR,
     CM_NOTE_EVENTS,  ///< opens the track's event list
+    CM_NOTE_STEPINPUT,
     CM_NOTE_SNAP_FIRST = 360,  ///< + the index of the snap value in NoteSnapChoices()
 };
 

@@ -84,6 +84,7 @@ void TNoteViewWindow::Paint(TDC& dc, const TRect& rect)
                   rect.h};
     Parent->DrawBG(dc, r, s->XRange);
     Parent->DrawNotes(dc, r, s->XPos, s->XRange);
+    Parent->DrawStepCursor(dc, r);
     if (Playing) Parent->DrawNote(dc, Playing->bar, Playing->start, Playing->duration, Playing->pitch, TNoteWindow::kPlayRed);
     if (EditNote && CAPTURE) EditNote->InverseSelect(dc);
     if (band_) DrawBand(dc);

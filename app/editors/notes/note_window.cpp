@@ -122,6 +122,8 @@ const TMessageMap& TNoteWindow::MessageMap() const
                                        .Command(CM_NOTE_EVENTS, &TNoteWindow::CmdEvents)
                                        .Message(PM_NOTEHEARDOFF, &TNoteWindow::PMNoteHeardOff)
                                        .Commands(CM_LANE_SHOW_FIRST, CM_LANE_LAST, &TNoteWindow::CmdLanes)
+                                       .Command(CM_NOTE_STEPINPUT, &TNoteWindow::CmdStepInput)
+                                       .Message(PM_STEPMIDI, &TNoteWindow::PMStepMidi)
                                        .Commands(CM_NOTE_SNAP_FIRST, CM_NOTE_SNAP_FIRST + 18, &TNoteWindow::CmdSnap);
     return map;
 }
@@ -197,6 +199,7 @@ void TNoteWindow::WMDestroy(TMessage& m)
 {
     // The track forgets this window, unless another one took its place meanwhile.
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
+    stepIn_.reset();  // step input's input closes with the window
     CloseAudition();
     DefWndProc(m);
 }
@@ -205,6 +208,7 @@ void TNoteWindow::Detach()
 {
     if (NoteViewWindow) NoteViewWindow->PlayFinish();
     CloseAudition();
+    stepIn_.reset();
     Play = false;
     if (tpTrack && tpTrack->GetNoteWindow() == this) tpTrack->SetNoteWindow(nullptr);
     tpTrack = nullptr;

@@ -36,6 +36,9 @@ class TNoteLanes;
 /// A heard note's end, posted to the note window a moment after it began (wParam: channel << 8
 /// | pitch).
 constexpr unsigned PM_NOTEHEARDOFF = WM_USER + 62;
+/// A note-on or note-off from step input's input (lParam: the message packed status | data1 << 8
+/// | data2 << 16).
+constexpr unsigned PM_STEPMIDI = WM_USER + 63;
 
 class TNoteWindow : public TWindow {
 public:
@@ -182,6 +185,25 @@ public:
     void CmdLanes(TMessage& m);
     bool HearNotes = true;   ///< notes sound on insert and move while the song is stopped
 
+    // Step input (note_step_input.cpp): notes and chords played on the chosen input enter at a
+    // cursor, one step of the snap value each. Refused while the song plays.
+    /// Step input on or off (menu "Step Input", key I); on opens the chosen input.
+    void CmdStepInput();
+    bool StepInputOn() const { return stepIn_ != nullptr; }
+    /// Step input off: the input closes (before play and record, on close).
+    void StopStepInput();
+    /// Tab: the cursor moves on by a step, entering nothing.
+    void StepRest();
+    /// Backspace: the last step's notes go (one step of history) and the cursor goes back.
+    void StepBack();
+    void PMStepMidi(TMessage& m);
+    /// The cursor's absolute tick.
+    long StepCursor() const { return stepCursor_; }
+    /// The step length at tick: to the next snap line (a quarter note with the snap off).
+    long StepLength(long tick) const;
+    /// The cursor as an orange line, in roll coordinates of r.
+    void DrawStepCursor(TDC& dc, const TRect& r) const;
+
     TNoteSelection Selection;
     TSnap Snap;              ///< off at creation: the pixel grid of the roll
     long PasteTick = -1;     ///< where Paste puts notes: the last press in the roll (-1: none)
@@ -232,6 +254,18 @@ private:
     std::string refusal_;
     std::string status_;
     std::unique_ptr<mm::MidiOut> audition_;
+    // Step input's state: the open input, the cursor, the steps entered (for Backspace), the
+    // chord being played and the keys held.
+    struct TStepDone {
+        long tick = 0, length = 0;
+        std::vector<TNoteData> notes;
+    };
+    void EnterStep(const std::vector<std::pair<int, int>>& chord);
+    std::unique_ptr<mm::MidiIn> stepIn_;
+    long stepCursor_ = 0;
+    std::vector<TStepDone> steps_;
+    std::vector<std::pair<int, int>> chord_;  ///< pitch, velocity
+    bool stepHeld_[128] = {};
 };
 
 /// The zoom the last note window of song had (the default scale when none).
