@@ -3,6 +3,7 @@
 // kind filtered out with a click on its check box; each change undone and redone to the exact
 // song; refused while the song plays; the edited song played to "Capture" sends the edited
 // events, and saved and read back by mido it holds them.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -147,6 +148,17 @@ private slots:
         QCOMPARE(i.data(Qt::AccessibleTextRole).toString(), QString("Velocity: 100"));
         QCOMPARE(i.data(Qt::AccessibleDescriptionRole).toString(), QString("Row 1 of 8: Note at 1:1:0"));
         QCOMPARE(View(*ew)->accessibleName(), QString("Events of track 0"));
+        // What a screen reader is given: a table whose cells carry those names.
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(View(*ew));
+        QVERIFY(table && table->tableInterface());
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QString("Events of track 0"));
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(0, EVCOL_VALUE);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QString("Velocity: 100"));
+        QCOMPARE(cell->text(QAccessible::Description), QString("Row 1 of 8: Note at 1:1:0"));
+        QCOMPARE(table->tableInterface()->rowCount(), 8);
+        QCOMPARE(table->tableInterface()->columnDescription(EVCOL_POSITION), QString("Position"));
         // The note window's command opens the same list.
         QCOMPARE(OpenEventWindow(*w, 0), ew);
     }
@@ -231,8 +243,15 @@ private slots:
         auto w = OpenShortSong("rows.mid");
         TEventWindow* ew = DisplayEvents(*w, 0);
         QVERIFY(ew);
+        // The bar window (here a window that keeps what it is told) hears of each change.
+        auto* bars = new TRecorderWindow(w.get(), "bars");
+        bars->Create();
+        w->BarWindow = bars;
         InsertWithKey(*ew, "Controller");
+        QVERIFY(std::find(bars->Got.begin(), bars->Got.end(), TPosted{PM_CHANGEBARS, 0, 0}) != bars->Got.end());
+        bars->Got.clear();
         InsertWithKey(*ew, "Marker");
+        QVERIFY(std::find(bars->Got.begin(), bars->Got.end(), TPosted{PM_CHANGEBARS, 0, 0}) != bars->Got.end());
         QCOMPARE(View(*ew)->model()->rowCount(), 10);
         // A click on "Notes" lets the notes out of the list, and a second click back in.
         auto* notes = static_cast<QCheckBox*>(ew->Kinds[int(TEventKind::Note)]->Widget());
