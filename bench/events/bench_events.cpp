@@ -3,8 +3,9 @@
 // 1280 × 800 pixels: opening the list (the window made, the rows counted, the first page
 // painted), one page scrolled, and a jump of the scroll bar's thumb to the middle or the end
 // (and back to the top), each painted. The list keeps nothing per row: a row is found by
-// walking the bars' chains from its cursor, the first or the last row. Yardstick in the same
-// run: filling a view-sized picture and showing it.
+// walking the bars' chains from its cursor, its anchors or the last row. At the start the
+// memory an open list adds is printed (Qt's table view keeps a small record per row). Yardstick
+// in the same run: filling a view-sized picture and showing it.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -82,6 +83,17 @@ void CheckSize(benchmark::State& state, TEventWindow& w)
     const QSize v = View(w)->viewport()->size();
     if (v.width() != kViewW || v.height() != kViewH) state.SkipWithError("the view is not 1280 x 800");
     if (w.Rows.Count() != std::size_t(kBars) * kPlaces * 2) state.SkipWithError("the list has not 1,000,000 rows");
+}
+
+// The resident memory of the process in kilobytes.
+long ResidentKb()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * 4;
 }
 
 void BM_OpenList(benchmark::State& state)
@@ -173,6 +185,15 @@ int main(int argc, char** argv)
         }
     }
     MakeSong();
+    {
+        // What one open list costs in memory beside the song (the toolkit's share included).
+        const long before = ResidentKb();
+        TEventWindow* w = Open();
+        QImage screen(kViewW, kViewH, QImage::Format_RGB32);
+        PaintAll(*w, screen);
+        std::fprintf(stderr, "memory of an open list of %zu rows: %ld kB\n", w->Rows.Count(), ResidentKb() - before);
+        Close(w);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -40,8 +40,6 @@ std::vector<std::string> Events(TSeqWindow& w)
         if (!v.bytes.empty()) line += " " + FormatHexBytes(v.bytes);
         out.push_back(line);
     }
-    if (std::getenv("EVENTS_DEBUG"))
-        for (const std::string& l : out) qDebug("%s", l.c_str());
     return out;
 }
 

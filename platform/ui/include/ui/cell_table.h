@@ -1,6 +1,8 @@
 #pragma once
 // TCellTableControl: a table whose cells its owner keeps (TTableCells) and gives only for the
-// rows in view, all rows of one height; the vertical scroll bar counts rows. A cell is edited
+// rows in view, all rows of one height; the vertical scroll bar counts rows. It keeps no text
+// and no item per row; Qt's table view under it keeps a small record per row in its hidden row
+// header (some 18 bytes a row measured, 17.6 MB for a million rows). A cell is edited
 // in place from the keyboard: Enter (or F2, or a double click) opens the current cell, Enter
 // keeps what was typed, Tab keeps it and opens the next cell that can be edited, Escape leaves
 // the cell as it was. The owner takes or refuses the text (and says why itself). Arrows,
