@@ -254,6 +254,19 @@ private slots:
         // A plain Down leaves one row selected.
         Key(*ew, Qt::Key_Down);
         QCOMPARE(ew->Table->SelectedRows(), (std::vector<int>{to + 1}));
+        // Tab at the end of the last row in view moves on to the next row, into view.
+        const int lastColumn = View(*ew)->model()->columnCount() - 1;
+        Key(*ew, Qt::Key_Home, Qt::ControlModifier);
+        ew->Table->SetCurrent(page - 1, lastColumn);
+        QCOMPARE(ew->Table->TopRow(), 0);
+        Key(*ew, Qt::Key_Tab);
+        QCOMPARE(ew->Table->CurrentRow(), page);
+        QCOMPARE(ew->Table->CurrentColumn(), 0);
+        QCOMPARE(ew->Table->TopRow(), 1);
+        QCOMPARE(View(*ew)->currentIndex().data().toString(), QString::fromStdString(ew->Cell(page, 0)));
+        Key(*ew, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(ew->Table->CurrentRow(), page - 1);
+        QCOMPARE(ew->Table->CurrentColumn(), lastColumn);
         Key(*ew, Qt::Key_Home, Qt::ControlModifier);
 
         // The thumb dragged to the end of the bar shows the last rows.
