@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 
 #include "app.h"
@@ -40,14 +41,16 @@ void MakeSong()
     song->SetMeterUp(4);
     song->SetDivision(96);
     song->SetTempo(120);
-    TTrack* t = song->AppNewTrack();
-    t->InsertBetween(nullptr, nullptr, kBars);
-    for (TBar* b = t->GetFirst(); b; b = b->Next())
-        for (int k = 0; k < kPlaces; ++k) {
-            const Ticks start = Ticks(k) * 384 / kPlaces;
-            b->AppNewCtrl(start, 0xB0, 7, static_cast<unsigned char>(k % 128));
-            b->AppNewNote(start, 1, 60 + k % 12, 100);
-        }
+    for (long bars : {kBars, kBars / 10}) {
+        TTrack* t = song->AppNewTrack();
+        t->InsertBetween(nullptr, nullptr, bars);
+        for (TBar* b = t->GetFirst(); b; b = b->Next())
+            for (int k = 0; k < kPlaces; ++k) {
+                const Ticks start = Ticks(k) * 384 / kPlaces;
+                b->AppNewCtrl(start, 0xB0, 7, static_cast<unsigned char>(k % 128));
+                b->AppNewNote(start, 1, 60 + k % 12, 100);
+            }
+    }
     song->SetLength();
     mainWindow->spSong = song;
 }
@@ -60,9 +63,9 @@ void PaintAll(TEventWindow& w, QImage& screen)
     View(w)->viewport()->render(&screen);
 }
 
-TEventWindow* Open()
+TEventWindow* Open(int track = 0)
 {
-    auto* w = new TEventWindow(mainWindow, 0);
+    auto* w = new TEventWindow(mainWindow, track);
     w->Create();
     w->MoveWindow(0, 0, kViewW + 40, kViewH + 80);
     QApplication::processEvents();
@@ -83,6 +86,13 @@ void CheckSize(benchmark::State& state, TEventWindow& w)
     const QSize v = View(w)->viewport()->size();
     if (v.width() != kViewW || v.height() != kViewH) state.SkipWithError("the view is not 1280 x 800");
     if (w.Rows.Count() != std::size_t(kBars) * kPlaces * 2) state.SkipWithError("the list has not 1,000,000 rows");
+}
+
+// The bytes the heap has given out and not taken back, in kilobytes.
+long HeapInUseKb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
 }
 
 // The resident memory of the process in kilobytes.
@@ -186,13 +196,23 @@ int main(int argc, char** argv)
     }
     MakeSong();
     {
-        // What one open list costs in memory beside the song (the toolkit's share included).
-        const long before = ResidentKb();
-        TEventWindow* w = Open();
+        // What one open list costs in memory beside the song (the toolkit's share included),
+        // for 100,000 rows and for 1,000,000, twice each, after a first list was opened and
+        // closed (the toolkit's first-use costs not counted). The resident size moves by whole
+        // pages the heap keeps; the heap in use is the list's own share.
         QImage screen(kViewW, kViewH, QImage::Format_RGB32);
-        PaintAll(*w, screen);
-        std::fprintf(stderr, "memory of an open list of %zu rows: %ld kB\n", w->Rows.Count(), ResidentKb() - before);
-        Close(w);
+        TEventWindow* first = Open(1);
+        PaintAll(*first, screen);
+        Close(first);
+        for (int track : {1, 0, 1, 0}) {
+            const long before = ResidentKb();
+            const long heapBefore = HeapInUseKb();
+            TEventWindow* w = Open(track);
+            PaintAll(*w, screen);
+            std::fprintf(stderr, "memory of an open list of %zu rows: %ld kB resident, %ld kB of heap in use\n",
+                         w->Rows.Count(), ResidentKb() - before, HeapInUseKb() - heapBefore);
+            Close(w);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
