@@ -3,9 +3,10 @@
 // 1280 × 800 pixels: opening the list (the window made, the rows counted, the first page
 // painted), one page scrolled, and a jump of the scroll bar's thumb to the middle or the end
 // (and back to the top), each painted. The list keeps nothing per row: a row is found by
-// walking the bars' chains from its cursor, its anchors or the last row. At the start the
-// memory an open list adds is printed (Qt's table view keeps a small record per row). Yardstick
-// in the same run: filling a view-sized picture and showing it.
+// walking the bars' chains from its cursor, its anchors or the last row, and Qt's table view
+// under it holds one page of rows. At the start the memory an open list adds is printed for
+// this track and for a second one of 100,000 events (250 bars): it does not grow with the row
+// count. Yardstick in the same run: filling a view-sized picture and showing it.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
