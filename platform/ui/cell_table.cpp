@@ -1,13 +1,10 @@
 #include "ui/cell_table.h"
 
-#include <QAbstractTableModel>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QScrollBar>
-#include <QTableView>
 #include <algorithm>
-#include <set>
 
+#include "cell_table_parts.h"
 #include "ui/messages.h"
 
 std::string TTableCells::CellName(int row, int column) const
@@ -17,137 +14,6 @@ std::string TTableCells::CellName(int row, int column) const
 std::string TTableCells::CellDescription(int, int) const { return {}; }
 bool TTableCells::IsEditable(int, int) const { return false; }
 std::string TTableCells::EditText(int row, int column) const { return Cell(row, column); }
-
-// The cells as the view sees them: as many rows as the owner had when last told, each cell
-// asked for when the view paints it or a screen reader reads it.
-class TCellTableControl::TModel : public QAbstractTableModel {
-public:
-    TModel(TCellTableControl& table, QObject* parent)
-        : QAbstractTableModel(parent), table_(table), rows_(table.cells_.RowCount()),
-          columns_(table.cells_.ColumnCount())
-    {
-    }
-
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : columns_; }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
-        const TTableCells& cells = table_.cells_;
-        switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(cells.Cell(index.row(), index.column()));
-        case Qt::EditRole: return QString::fromStdString(cells.EditText(index.row(), index.column()));
-        case Qt::AccessibleTextRole: return QString::fromStdString(cells.CellName(index.row(), index.column()));
-        case Qt::AccessibleDescriptionRole:
-            return QString::fromStdString(cells.CellDescription(index.row(), index.column()));
-        case Qt::BackgroundRole:
-            if (index.row() == table_.marked_) return QColor(255, 224, 128);
-            return {};
-        default: return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section >= columns_) return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QString::fromStdString(table_.cells_.Heading(section));
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = QAbstractTableModel::flags(index);
-        if (index.isValid() && index.row() < rows_ && table_.cells_.IsEditable(index.row(), index.column()))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_) return false;
-        return table_.cells_.SetCell(index.row(), index.column(), value.toString().toStdString());
-    }
-
-    // Brings the rows up to the owner's: the same number repaints, another number resets.
-    void Sync()
-    {
-        const int n = table_.cells_.RowCount();
-        if (n != rows_) {
-            beginResetModel();
-            rows_ = n;
-            endResetModel();
-        } else if (rows_ > 0) {
-            emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
-        }
-    }
-
-    void RowChanged(int row)
-    {
-        if (row >= 0 && row < rows_) emit dataChanged(index(row, 0), index(row, columns_ - 1));
-    }
-
-private:
-    TCellTableControl& table_;
-    int rows_;
-    int columns_;
-};
-
-// A table view whose rows are all of one height, scrolled a row at a time; Enter opens the
-// current cell, Delete and Insert are told to the owner as notifications.
-class TCellTableControl::TView : public QTableView {
-public:
-    bool Editing() const { return state() == EditingState; }
-
-    TView(TCellTableControl& table, QWidget* parent) : QTableView(parent), table_(table)
-    {
-        setSelectionMode(QAbstractItemView::ExtendedSelection);
-        setSelectionBehavior(QAbstractItemView::SelectItems);
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setWordWrap(false);
-        setTabKeyNavigation(true);
-        setCornerButtonEnabled(false);
-        verticalHeader()->hide();
-        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-        verticalHeader()->setMinimumSectionSize(1);
-        horizontalHeader()->setStretchLastSection(true);
-        horizontalHeader()->setHighlightSections(false);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (state() != EditingState) {
-            switch (event->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                if (currentIndex().isValid() && edit(currentIndex(), EditKeyPressed, event)) return;
-                break;
-            case Qt::Key_Delete:
-                table_.Notify(CTN_DELETE);
-                return;
-            case Qt::Key_Insert:
-                table_.Notify(CTN_INSERT);
-                return;
-            default: break;
-            }
-        }
-        QTableView::keyPressEvent(event);
-    }
-
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
-    {
-        QTableView::currentChanged(current, previous);
-        table_.Notify(LBN_SELCHANGE);
-    }
-
-private:
-    TCellTableControl& table_;
-};
 
 TCellTableControl::TCellTableControl(TWindow* parent, int id, TTableCells& cells, int x, int y, int w, int h)
     : TControl(parent, id, "", x, y, w, h), cells_(cells)
@@ -159,14 +25,164 @@ TCellTableControl::~TCellTableControl() = default;
 
 QWidget* TCellTableControl::CreateWidget(QWidget* parent)
 {
+    rows_ = cells_.RowCount();
+    top_ = 0;
     view_ = new TView(*this, parent);
     model_ = new TModel(*this, view_);
     view_->setModel(model_);
+    QItemSelectionModel* qtSelection = view_->selectionModel();
+    view_->setSelectionModel(new TSelection(*this, model_, view_));
+    delete qtSelection;
     for (std::size_t c = 0; c < widths_.size(); ++c)
         if (widths_[c] > 0) view_->setColumnWidth(static_cast<int>(c), widths_[c]);
     if (!accessibleName_.empty()) view_->setAccessibleName(QString::fromStdString(accessibleName_));
+    QObject::connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, view_, [this](int top) { OnScroll(top); });
+    Show({});
     Watch(view_->viewport());
     return view_;
+}
+
+int TCellTableControl::PageRows() const
+{
+    return std::max(0, std::min(model_->rowCount({}), rows_ - top_));
+}
+
+void TCellTableControl::UpdateScrollRange()
+{
+    if (!view_) return;
+    QScrollBar* bar = view_->verticalScrollBar();
+    const int page = view_->RowsInView();
+    bar->setRange(0, std::max(0, rows_ - page));
+    bar->setPageStep(page);
+    bar->setSingleStep(1);
+    if (bar->value() != top_) bar->setValue(top_); // the scroll bar keeps it in range
+}
+
+void TCellTableControl::OnScroll(int top)
+{
+    if (!view_ || top == top_) return;
+    if (view_->Editing()) {
+        // The open editor belongs to a row of the page: the page stays where it is.
+        view_->verticalScrollBar()->setValue(top_);
+        return;
+    }
+    const std::vector<TRange> selection = AllSelected();
+    top_ = top;
+    Show(selection);
+}
+
+void TCellTableControl::EnsureVisible(int row)
+{
+    if (!view_ || row < 0 || row >= rows_) return;
+    UpdateScrollRange();
+    const int page = view_->RowsInView();
+    if (row < top_) view_->verticalScrollBar()->setValue(row);
+    else if (row >= top_ + page) view_->verticalScrollBar()->setValue(row - page + 1);
+}
+
+std::vector<TCellTableControl::TRange> TCellTableControl::AllSelected() const
+{
+    std::vector<TRange> all = outside_;
+    if (!view_) return all;
+    for (const QItemSelectionRange& r : view_->selectionModel()->selection()) {
+        const int top = top_ + r.top();
+        const int bottom = std::min(top_ + r.bottom(), rows_ - 1);
+        if (top <= bottom) all.push_back({top, bottom, r.left(), r.right()});
+    }
+    return all;
+}
+
+void TCellTableControl::Show(const std::vector<TRange>& selection)
+{
+    showing_ = true;
+    const int first = top_;
+    const int last = top_ + PageRows() - 1;
+    outside_.clear();
+    QItemSelection onPage;
+    for (const TRange& r : selection) {
+        if (r.top < first) outside_.push_back({r.top, std::min(r.bottom, first - 1), r.left, r.right});
+        if (r.bottom > last) outside_.push_back({std::max(r.top, last + 1), r.bottom, r.left, r.right});
+        const int top = std::max(r.top, first);
+        const int bottom = std::min(r.bottom, last);
+        if (top <= bottom)
+            onPage.select(model_->index(top - top_, r.left), model_->index(bottom - top_, r.right));
+    }
+    for (int r = 0; r < model_->rowCount({}); ++r) {
+        const bool hide = r >= PageRows();
+        if (view_->isRowHidden(r) != hide) view_->setRowHidden(r, hide);
+    }
+    view_->selectionModel()->select(onPage, QItemSelectionModel::ClearAndSelect);
+    const bool inView = currentRow_ >= top_ && currentRow_ < top_ + std::min(PageRows(), view_->RowsInView());
+    view_->selectionModel()->setCurrentIndex(
+        inView ? model_->index(currentRow_ - top_, std::max(0, currentColumn_)) : QModelIndex(),
+        QItemSelectionModel::NoUpdate);
+    showing_ = false;
+    model_->AllChanged();
+    view_->viewport()->update();
+}
+
+void TCellTableControl::MoveTo(int row, int column, bool extend)
+{
+    if (!extend || anchorRow_ < 0) {
+        anchorRow_ = row;
+        anchorColumn_ = column;
+    }
+    const bool moved = row != currentRow_ || column != currentColumn_;
+    currentRow_ = row;
+    currentColumn_ = column;
+    EnsureVisible(row);
+    Show({{std::min(anchorRow_, row), std::max(anchorRow_, row), std::min(anchorColumn_, column),
+           std::max(anchorColumn_, column)}});
+    view_->scrollTo(model_->index(row - top_, column)); // the column, when it lies off to a side
+    if (moved) Notify(LBN_SELCHANGE);
+}
+
+bool TCellTableControl::KeyMove(int key, bool control, bool shift)
+{
+    if (!view_ || rows_ == 0) return true;
+    int row = currentRow_ >= 0 ? currentRow_ : top_;
+    int column = std::max(0, currentColumn_);
+    switch (key) {
+    case Qt::Key_Up: row -= 1; break;
+    case Qt::Key_Down: row += 1; break;
+    case Qt::Key_PageUp: row -= view_->RowsInView(); break;
+    case Qt::Key_PageDown: row += view_->RowsInView(); break;
+    case Qt::Key_Home:
+        row = 0;
+        column = 0;
+        break;
+    case Qt::Key_End:
+        row = rows_ - 1;
+        column = model_->columnCount({}) - 1;
+        break;
+    default: return false;
+    }
+    (void)control;
+    MoveTo(std::clamp(row, 0, rows_ - 1), column, shift);
+    return true;
+}
+
+QModelIndex TCellTableControl::StepCell(bool forward)
+{
+    const int columns = model_->columnCount({});
+    if (rows_ == 0 || columns == 0) return {};
+    int row = currentRow_ >= 0 ? currentRow_ : top_;
+    int column = currentColumn_ + (forward ? 1 : -1);
+    if (column >= columns) {
+        column = 0;
+        row = row + 1 < rows_ ? row + 1 : 0;
+    } else if (column < 0) {
+        column = columns - 1;
+        row = row > 0 ? row - 1 : rows_ - 1;
+    }
+    EnsureVisible(row);
+    return model_->index(row - top_, column);
+}
+
+void TCellTableControl::SelectAllRows()
+{
+    if (!view_ || rows_ == 0) return;
+    Show({{0, rows_ - 1, 0, model_->columnCount({}) - 1}});
 }
 
 void TCellTableControl::RowsChanged()
@@ -177,49 +193,58 @@ void TCellTableControl::RowsChanged()
         QMetaObject::invokeMethod(view_, [this] { RowsChanged(); }, Qt::QueuedConnection);
         return;
     }
-    const int row = CurrentRow();
-    const int column = std::max(0, CurrentColumn());
-    const int top = TopRow();
-    const int rowsBefore = model_->rowCount({});
-    model_->Sync();
-    const int rows = model_->rowCount({});
-    if (rows != rowsBefore && rows > 0) {
-        const int keep = std::clamp(row, 0, rows - 1);
-        view_->selectionModel()->setCurrentIndex(model_->index(keep, column), QItemSelectionModel::ClearAndSelect);
-        view_->verticalScrollBar()->setValue(top);
-        view_->scrollTo(model_->index(keep, column));
+    const int rows = cells_.RowCount();
+    std::vector<TRange> selection = AllSelected();
+    if (rows != rows_) {
+        rows_ = rows;
+        showing_ = true;
+        model_->SetCount(std::min(rows, kCellTablePage));
+        showing_ = false;
+        view_->verticalHeader()->setOffset(0);
+        // Another number of rows: the current row keeps its place where it still exists.
+        const int keep = rows > 0 ? std::clamp(currentRow_, 0, rows - 1) : -1;
+        currentRow_ = keep;
+        currentColumn_ = keep >= 0 ? std::max(0, currentColumn_) : -1;
+        anchorRow_ = currentRow_;
+        anchorColumn_ = currentColumn_;
+        selection.clear();
+        if (keep >= 0) selection.push_back({keep, keep, currentColumn_, currentColumn_});
+        UpdateScrollRange(); // the page may move up, to end at the last row
+        EnsureVisible(keep);
     }
-    if (marked_ >= rows) marked_ = -1;
-    view_->viewport()->update();
+    if (marked_ >= rows_) marked_ = -1;
+    Show(selection);
 }
 
-int TCellTableControl::CurrentRow() const
-{
-    return view_ && view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
-}
+int TCellTableControl::CurrentRow() const { return view_ ? currentRow_ : -1; }
 
-int TCellTableControl::CurrentColumn() const
-{
-    return view_ && view_->currentIndex().isValid() ? view_->currentIndex().column() : -1;
-}
+int TCellTableControl::CurrentColumn() const { return view_ ? currentColumn_ : -1; }
 
 void TCellTableControl::SetCurrent(int row, int column)
 {
-    if (!view_ || row < 0 || row >= model_->rowCount({})) return;
-    const QModelIndex i = model_->index(row, std::clamp(column, 0, model_->columnCount({}) - 1));
-    view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-    view_->scrollTo(i);
+    if (!view_ || row < 0 || row >= rows_) return;
+    const int c = std::clamp(column, 0, model_->columnCount({}) - 1);
+    const bool moved = row != currentRow_ || c != currentColumn_;
+    currentRow_ = row;
+    currentColumn_ = c;
+    anchorRow_ = row;
+    anchorColumn_ = c;
+    EnsureVisible(row);
+    Show({{row, row, c, c}});
+    view_->scrollTo(model_->index(row - top_, c));
+    if (moved) Notify(LBN_SELCHANGE);
 }
 
 std::vector<int> TCellTableControl::SelectedRows() const
 {
     std::vector<int> rows;
     if (!view_) return rows;
-    std::set<int> unique;
-    for (const QItemSelectionRange& range : view_->selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r) unique.insert(r);
-    rows.assign(unique.begin(), unique.end());
-    if (rows.empty() && CurrentRow() >= 0) rows.push_back(CurrentRow());
+    std::vector<TRange> all = AllSelected();
+    std::sort(all.begin(), all.end(), [](const TRange& a, const TRange& b) { return a.top < b.top; });
+    int next = 0; // rows below next are already listed
+    for (const TRange& r : all)
+        for (int row = std::max(r.top, next); row <= r.bottom; ++row) rows.push_back(row), next = row + 1;
+    if (rows.empty() && currentRow_ >= 0) rows.push_back(currentRow_);
     return rows;
 }
 
@@ -231,23 +256,21 @@ void TCellTableControl::SetMarkedRow(int row, bool follow)
     if (!view_) return;
     model_->RowChanged(was);
     model_->RowChanged(row);
-    if (follow && row >= 0 && row < model_->rowCount({})) {
+    if (follow && row >= 0 && row < rows_) {
         const int top = TopRow();
         if (row < top || row >= top + RowsInView()) ScrollToRow(row);
     }
 }
 
-int TCellTableControl::TopRow() const { return view_ ? view_->verticalScrollBar()->value() : 0; }
+int TCellTableControl::TopRow() const { return view_ ? top_ : 0; }
 
-int TCellTableControl::RowsInView() const
-{
-    if (!view_) return 1;
-    return std::max(1, view_->viewport()->height() / std::max(1, view_->verticalHeader()->defaultSectionSize()));
-}
+int TCellTableControl::RowsInView() const { return view_ ? view_->RowsInView() : 1; }
 
 void TCellTableControl::ScrollToRow(int row)
 {
-    if (view_) view_->verticalScrollBar()->setValue(row);
+    if (!view_) return;
+    UpdateScrollRange();
+    view_->verticalScrollBar()->setValue(row);
 }
 
 void TCellTableControl::SetColumnWidth(int column, int pixels)
@@ -260,7 +283,9 @@ void TCellTableControl::SetColumnWidth(int column, int pixels)
 
 bool TCellTableControl::EditCurrent()
 {
-    if (!view_ || !view_->currentIndex().isValid()) return false;
+    if (!view_) return false;
+    EnsureVisible(currentRow_);
+    if (!view_->currentIndex().isValid()) return false;
     view_->edit(view_->currentIndex());
     return IsEditing();
 }

@@ -58,6 +58,33 @@ TEST_F(EventRowsTest, RowsInAnyOrderAreTheTracksEventsInOrder)
     }
 }
 
+TEST(EventRows, ALongTrackIsWalkedFromItsAnchors)
+{
+    // 20,000 events: the anchors are thinned out several times while the rows are counted.
+    TSong song{0};
+    TTrack* t = song.AppNewTrack();
+    t->InsertBetween(nullptr, nullptr, 100);
+    for (TBar* b = t->GetFirst(); b; b = b->Next())
+        for (int k = 0; k < 100; ++k) {
+            b->AppNewCtrl(k * 3, 0xB0, 1, static_cast<unsigned char>(k));
+            b->AppNewNote(k * 3, 1, 60, 100);
+        }
+    const std::vector<TEventAt> all = TrackEventsIn(*t, 0, kNeverTicks);
+    for (TKindFilter filter : {kEveryKind, KindBit(TEventKind::Note)}) {
+        std::vector<TEventAt> expected;
+        for (const TEventAt& e : all)
+            if (filter & KindBit(EventKindOf(*e.event))) expected.push_back(e);
+        TEventRows rows(t, filter);
+        ASSERT_EQ(rows.Count(), expected.size());
+        std::mt19937 random(11);
+        for (int i = 0; i < 300; ++i) {
+            const std::size_t row = i % 3 == 0 ? expected.size() - 1 - random() % 5 : random() % expected.size();
+            ASSERT_EQ(rows.At(row).event, expected[row].event) << "row " << row;
+            ASSERT_EQ(rows.At(row).start, expected[row].start) << "row " << row;
+        }
+    }
+}
+
 TEST(EventCells, TextsOfEachKind)
 {
     const TMeterMap map(120, TMeter{4, 4}, {});

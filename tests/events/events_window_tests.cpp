@@ -3,9 +3,15 @@
 // kind filtered out with a click on its check box; each change undone and redone to the exact
 // song; refused while the song plays; the edited song played to "Capture" sends the edited
 // events, and saved and read back by mido it holds them.
+#include <QAccessible>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTableView>
+#include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,8 +45,6 @@ std::vector<std::string> Events(TSeqWindow& w)
         if (!v.bytes.empty()) line += " " + FormatHexBytes(v.bytes);
         out.push_back(line);
     }
-    if (std::getenv("EVENTS_DEBUG"))
-        for (const std::string& l : out) qDebug("%s", l.c_str());
     return out;
 }
 
@@ -116,6 +120,37 @@ void InsertWithKey(TEventWindow& ew, const std::string& kind)
     Key(ew, Qt::Key_Insert);
 }
 
+// Drags the scroll bar's thumb with the mouse to the bottom of the bar.
+void DragThumbToEnd(QScrollBar* bar)
+{
+    struct Probe : QScrollBar {
+        using QScrollBar::initStyleOption;
+    };
+    QStyleOptionSlider option;
+    static_cast<Probe*>(bar)->initStyleOption(&option);
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint from = thumb.center();
+    const QPoint to(from.x(), bar->height() + 40);
+    const auto send = [bar](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(bar->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / 8, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    Settle();
+}
+
+// The text the view shows in the row at the given line of the viewport (0: the top line).
+QString ShownCell(TEventWindow& ew, int line, int column)
+{
+    QTableView* v = View(ew);
+    const int x = v->columnViewportPosition(column) + 2;
+    const int y = line * v->verticalHeader()->defaultSectionSize() + 2;
+    return v->indexAt(QPoint(x, y)).data().toString();
+}
+
 #define CHECK_TRACK(track)                                                                                             \
     do {                                                                                                               \
         const testing::AssertionResult ok_ = TrackIsConsistent(track);                                                 \
@@ -147,8 +182,122 @@ private slots:
         QCOMPARE(i.data(Qt::AccessibleTextRole).toString(), QString("Velocity: 100"));
         QCOMPARE(i.data(Qt::AccessibleDescriptionRole).toString(), QString("Row 1 of 8: Note at 1:1:0"));
         QCOMPARE(View(*ew)->accessibleName(), QString("Events of track 0"));
+        // What a screen reader is given: a table whose cells carry those names.
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(View(*ew));
+        QVERIFY(table && table->tableInterface());
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QString("Events of track 0"));
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(0, EVCOL_VALUE);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QString("Velocity: 100"));
+        QCOMPARE(cell->text(QAccessible::Description), QString("Row 1 of 8: Note at 1:1:0"));
+        QCOMPARE(table->tableInterface()->rowCount(), 8);
+        QCOMPARE(table->tableInterface()->columnDescription(EVCOL_POSITION), QString("Position"));
         // The note window's command opens the same list.
         QCOMPARE(OpenEventWindow(*w, 0), ew);
+    }
+
+    // 100,000 notes (1,000 bars of 100): Qt's view holds one page of rows, whatever their
+    // number; the keys, a Shift range across pages and the scroll bar's thumb reach the last
+    // row, and the view shows its cells.
+    void aLongListReachesItsLastRowByKeysAndTheScrollBar()
+    {
+        auto w = MakeMainWindow();
+        auto* song = new TSong(w->Handle());
+        song->SetMeterUp(4);
+        song->SetDivision(96);
+        song->SetTempo(120);
+        TTrack* t = song->AppNewTrack();
+        t->InsertBetween(nullptr, nullptr, 1000);
+        for (TBar* b = t->GetFirst(); b; b = b->Next())
+            for (int k = 0; k < 100; ++k) b->AppNewNote(Ticks(k) * 384 / 100, 1, 60 + k % 12, 100);
+        song->SetLength();
+        song->ClearFileModify();
+        w->spSong = song;
+        TEventWindow* ew = DisplayEvents(*w, 0);
+        QVERIFY(ew);
+        const int rows = static_cast<int>(ew->Rows.Count());
+        QVERIFY(rows >= 100000);
+        QVERIFY2(View(*ew)->model()->rowCount() <= 256, qPrintable(QString::number(View(*ew)->model()->rowCount())));
+        const int page = ew->Table->RowsInView();
+        QVERIFY(page > 3);
+        const QString last = "1000:4:92"; // the last note: 99 × 384 / 100 = 380 ticks into bar 1,000
+        QCOMPARE(ew->Cell(rows - 1, EVCOL_POSITION), last.toStdString());
+
+        // Ctrl+End: the last row is current, in view at the bottom, and the view shows it.
+        Key(*ew, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(ew->Table->CurrentRow(), rows - 1);
+        QCOMPARE(ew->Table->TopRow(), rows - page);
+        QCOMPARE(ShownCell(*ew, page - 1, EVCOL_POSITION), last);
+        QCOMPARE(View(*ew)->currentIndex().data().toString(), QString::fromStdString(ew->Cell(rows - 1, ew->Table->CurrentColumn())));
+        QCOMPARE(View(*ew)->currentIndex().data(Qt::AccessibleDescriptionRole).toString(),
+                 QString("Row %1 of %1: Note at %2").arg(rows).arg(last));
+        // Down at the last row stays there; Up moves one row; Ctrl+Home goes back to the top.
+        Key(*ew, Qt::Key_Down);
+        QCOMPARE(ew->Table->CurrentRow(), rows - 1);
+        Key(*ew, Qt::Key_Up);
+        QCOMPARE(ew->Table->CurrentRow(), rows - 2);
+        Key(*ew, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(ew->Table->CurrentRow(), 0);
+        QCOMPARE(ew->Table->TopRow(), 0);
+        QCOMPARE(ShownCell(*ew, 0, EVCOL_POSITION), QString::fromStdString(ew->Cell(0, EVCOL_POSITION)));
+
+        // Shift+Page Down a hundred times: the rows selected span far more than the page Qt holds.
+        for (int i = 0; i < 100; ++i) Key(*ew, Qt::Key_PageDown, Qt::ShiftModifier);
+        const int to = std::min(rows - 1, 100 * page);
+        QCOMPARE(ew->Table->CurrentRow(), to);
+        const std::vector<int> selected = ew->Table->SelectedRows();
+        QCOMPARE(int(selected.size()), to + 1);
+        QCOMPARE(selected.front(), 0);
+        QCOMPARE(selected.back(), to);
+        QVERIFY(View(*ew)->model()->rowCount() <= 256);
+        // A plain Down leaves one row selected.
+        Key(*ew, Qt::Key_Down);
+        QCOMPARE(ew->Table->SelectedRows(), (std::vector<int>{to + 1}));
+        // Tab at the end of the last row in view moves on to the next row, into view.
+        const int lastColumn = View(*ew)->model()->columnCount() - 1;
+        Key(*ew, Qt::Key_Home, Qt::ControlModifier);
+        ew->Table->SetCurrent(page - 1, lastColumn);
+        QCOMPARE(ew->Table->TopRow(), 0);
+        Key(*ew, Qt::Key_Tab);
+        QCOMPARE(ew->Table->CurrentRow(), page);
+        QCOMPARE(ew->Table->CurrentColumn(), 0);
+        QCOMPARE(ew->Table->TopRow(), 1);
+        QCOMPARE(View(*ew)->currentIndex().data().toString(), QString::fromStdString(ew->Cell(page, 0)));
+        Key(*ew, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(ew->Table->CurrentRow(), page - 1);
+        QCOMPARE(ew->Table->CurrentColumn(), lastColumn);
+        Key(*ew, Qt::Key_Home, Qt::ControlModifier);
+
+        // The thumb dragged to the end of the bar shows the last rows.
+        QScrollBar* bar = View(*ew)->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->maximum(), rows - page);
+        DragThumbToEnd(bar);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(ew->Table->TopRow(), rows - page);
+        QCOMPARE(ShownCell(*ew, page - 1, EVCOL_POSITION), last);
+        QCOMPARE(ShownCell(*ew, 0, EVCOL_POSITION), QString::fromStdString(ew->Cell(rows - page, EVCOL_POSITION)));
+        // A click on the last row makes it current; Enter opens its cell.
+        QTest::mouseClick(View(*ew)->viewport(), Qt::LeftButton, {},
+                          QPoint(View(*ew)->columnViewportPosition(EVCOL_POSITION) + 4,
+                                 (page - 1) * View(*ew)->verticalHeader()->defaultSectionSize() + 4));
+        Settle();
+        QCOMPARE(ew->Table->CurrentRow(), rows - 1);
+        Key(*ew, Qt::Key_Return);
+        QLineEdit* editor = Editor(*ew);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        Settle();
+        QVERIFY(!ew->Table->IsEditing());
+        // The wheel scrolls back up three rows.
+        QWheelEvent wheel(QPointF(20, 20), QPointF(View(*ew)->viewport()->mapToGlobal(QPoint(20, 20))), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View(*ew)->viewport(), &wheel);
+        Settle();
+        QVERIFY(ew->Table->TopRow() < rows - page);
+        QCOMPARE(ShownCell(*ew, 0, EVCOL_POSITION), QString::fromStdString(ew->Cell(ew->Table->TopRow(), EVCOL_POSITION)));
+        QVERIFY(View(*ew)->model()->rowCount() <= 256);
     }
 
     void changeAProgramAndTypeASystemExclusiveMessage()
@@ -231,8 +380,15 @@ private slots:
         auto w = OpenShortSong("rows.mid");
         TEventWindow* ew = DisplayEvents(*w, 0);
         QVERIFY(ew);
+        // The bar window (here a window that keeps what it is told) hears of each change.
+        auto* bars = new TRecorderWindow(w.get(), "bars");
+        bars->Create();
+        w->BarWindow = bars;
         InsertWithKey(*ew, "Controller");
+        QVERIFY(std::find(bars->Got.begin(), bars->Got.end(), TPosted{PM_CHANGEBARS, 0, 0}) != bars->Got.end());
+        bars->Got.clear();
         InsertWithKey(*ew, "Marker");
+        QVERIFY(std::find(bars->Got.begin(), bars->Got.end(), TPosted{PM_CHANGEBARS, 0, 0}) != bars->Got.end());
         QCOMPARE(View(*ew)->model()->rowCount(), 10);
         // A click on "Notes" lets the notes out of the list, and a second click back in.
         auto* notes = static_cast<QCheckBox*>(ew->Kinds[int(TEventKind::Note)]->Widget());

@@ -123,11 +123,12 @@ TEST_F(TrackEventsTest, TheStartingEventsAreEventsOfTickZeroInFront)
     const TEventAt moved = ChangeTrackEvent(*t, at[1], SysEx(30, {0xF0, 0x01, 0xF7}));
     EXPECT_EQ(moved.start, 30);
     EXPECT_EQ(All(*t).back(), SysEx(30, {0xF0, 0x01, 0xF7}));
+    // The tail of the starting list was taken: a new starting event still goes at its end.
+    t->AppStartingCtrl(0, 0xB0, 7, 100);
+    ASSERT_EQ(All(*t).size(), 4u);
+    EXPECT_EQ(All(*t)[1], Ctrl(TEventKind::Controller, 0, 7, 100));
     EXPECT_TRUE(RemoveTrackEvent(*t, program.event));
     ASSERT_TRUE(TrackIsConsistent(*t));
-    EXPECT_EQ(t->GetCtrl(), nullptr);
-    // The tail of the starting list was taken: a new starting event still goes at the end.
-    t->AppStartingCtrl(0, 0xB0, 7, 100);
     EXPECT_EQ(All(*t).front(), Ctrl(TEventKind::Controller, 0, 7, 100));
     EXPECT_EQ(CountTrackEvents(*t), 3u);
 }

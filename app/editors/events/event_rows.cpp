@@ -26,20 +26,34 @@ void TEventRows::Refresh()
     cursorRow_ = 0;
     count_ = 0;
     lastBase_ = 0;
+    anchorCount_ = 0;
+    stride_ = 1;
     if (!track_) return;
     for (TEventList* node = track_->GetCtrl(); node; node = node->Next())
-        if (filter_ & KindBit(EventKindOf(*node->GetEvent()))) ++count_;
+        if (filter_ & KindBit(EventKindOf(*node->GetEvent()))) Anchor({node, nullptr, nullptr, 0}, count_++);
     Ticks base = 0;
     for (TBar* bar = track_->GetFirst(); bar; bar = bar->Next()) {
         lastBase_ = base;
-        if (filter_ == kEveryKind) {
-            for (TEvent* e = bar->GetFirst(); e; e = e->Next()) ++count_;
-        } else {
-            for (TEvent* e = bar->GetFirst(); e; e = e->Next())
-                if (filter_ & KindBit(EventKindOf(*e))) ++count_;
-        }
+        for (TEvent* e = bar->GetFirst(); e; e = e->Next())
+            if (filter_ == kEveryKind || (filter_ & KindBit(EventKindOf(*e)))) {
+                if (count_ % stride_ == 0) Anchor({nullptr, bar, e, base}, count_);
+                ++count_;
+            }
         base += bar->BarLength();
     }
+}
+
+void TEventRows::Anchor(const TPlace& p, std::size_t row)
+{
+    if (row % stride_ != 0) return;
+    if (anchorCount_ == kAnchors) {
+        // Full: every other anchor goes and the stride doubles.
+        for (std::size_t k = 0; k < kAnchors / 2; ++k) anchors_[k] = anchors_[2 * k];
+        anchorCount_ = kAnchors / 2;
+        stride_ *= 2;
+        if (row % stride_ != 0) return;
+    }
+    anchors_[anchorCount_++] = p;
 }
 
 bool TEventRows::Shown(const TPlace& p) const
@@ -124,21 +138,32 @@ TEventRows::TPlace TEventRows::LastShown() const
 TEventAt TEventRows::At(std::size_t row)
 {
     if (!track_ || row >= count_) return {};
-    // Start from the nearest of the cursor, the first row and the last row.
-    std::size_t from = 0;
+    // Start from the nearest of the cursor, the anchors and the last row.
+    std::size_t from = count_ - 1;
+    std::size_t best = count_ - 1 - row;
     TPlace p;
-    const std::size_t toEnd = count_ - 1 - row;
-    const std::size_t fromCursor = cursor_ ? (row > cursorRow_ ? row - cursorRow_ : cursorRow_ - row) : count_;
-    if (fromCursor <= row && fromCursor <= toEnd) {
-        from = cursorRow_;
-        p = cursor_;
-    } else if (row <= toEnd) {
-        from = 0;
-        p = FirstShown();
-    } else {
-        from = count_ - 1;
-        p = LastShown();
+    bool last = true;
+    const std::size_t k = std::min(row / stride_, anchorCount_ - 1);
+    for (std::size_t a : {k, std::min(k + 1, anchorCount_ - 1)}) {
+        const std::size_t at = a * stride_;
+        const std::size_t gap = at > row ? at - row : row - at;
+        if (gap < best) {
+            best = gap;
+            from = at;
+            p = anchors_[a];
+            last = false;
+        }
     }
+    if (cursor_) {
+        const std::size_t gap = row > cursorRow_ ? row - cursorRow_ : cursorRow_ - row;
+        if (gap < best) {
+            best = gap;
+            from = cursorRow_;
+            p = cursor_;
+            last = false;
+        }
+    }
+    if (last) p = LastShown();
     while (p && from < row) {
         p = StepShown(p, true);
         ++from;

@@ -1,11 +1,13 @@
 #pragma once
 // TEventRows: the events of one track as numbered rows, in the track's order (its starting
 // events, then bar after bar), all of them or only the kinds let through. It keeps nothing per
-// row: the number of rows, and a cursor (the last row found and where its event lies) from
-// which, or from the first or the last row, the row asked for is reached by walking the bars'
-// chains. Rows near the last one asked for (scrolling) cost a step each; a jump costs a walk
-// from the nearest of the three. Program thread; the track must not change between Refresh
-// and the next use (an edit calls Refresh after it).
+// row: the number of rows, a cursor (the last row found and where its event lies) and at most
+// kAnchors places of rows spread evenly over the list (set while the rows are counted), from
+// the nearest of which, or of the last row, the row asked for is reached by walking the bars'
+// chains. Rows near the last one asked for (scrolling) cost a step each; a jump at most a
+// walk of 1/(2 x kAnchors) of the rows. Program thread; the track must not change between
+// Refresh and the next use (an edit calls Refresh after it).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -58,7 +60,17 @@ private:
     TPlace LastShown() const;
     TPlace StepShown(TPlace p, bool forward) const;
 
+    // Keeps the place of row `row` as an anchor when it falls on the anchors' stride.
+    void Anchor(const TPlace& p, std::size_t row);
+
+public:
+    static constexpr std::size_t kAnchors = 64;
+
+private:
     const TTrack* track_ = nullptr;
+    std::array<TPlace, kAnchors> anchors_{};
+    std::size_t anchorCount_ = 0;
+    std::size_t stride_ = 1; // anchor k is row k * stride_
     TKindFilter filter_ = kEveryKind;
     std::size_t count_ = 0;
     Ticks lastBase_ = 0; // the start of the track's last bar

@@ -72,6 +72,7 @@ TEventWindow::TEventWindow(TSeqWindow* parent, int track) : TWindow(parent, ""),
     Table->SetColumnWidth(EVCOL_VALUE, 160);
     Table->SetAccessibleName("Events of track " + std::to_string(track));
     Rows.SetTrack(Track());
+    if (TSong* s = Song()) meters_ = SongMeterMap(*s);
 }
 
 const TMessageMap& TEventWindow::MessageMap() const
@@ -113,6 +114,7 @@ std::string TEventWindow::Title() const
 void TEventWindow::SongChanged()
 {
     Rows.SetTrack(Track());
+    if (TSong* s = Song()) meters_ = SongMeterMap(*s);
     SetCaption(Title());
     if (IsCreated()) Table->RowsChanged();
 }
@@ -178,14 +180,14 @@ std::string TEventWindow::Cell(int row, int column) const
 {
     TEventValues v;
     if (!RowValues(row, v)) return {};
-    return EventCellText(v, column, SongMeterMap(*Song()), Track()->GetChannel());
+    return EventCellText(v, column, meters_, Track()->GetChannel());
 }
 
 std::string TEventWindow::CellName(int row, int column) const
 {
     TEventValues v;
     if (!RowValues(row, v)) return {};
-    const std::string text = EventCellText(v, column, SongMeterMap(*Song()), Track()->GetChannel());
+    const std::string text = EventCellText(v, column, meters_, Track()->GetChannel());
     return std::string(CellLabel(v, column)) + ": " + (text.empty() ? "none" : text);
 }
 
@@ -194,7 +196,7 @@ std::string TEventWindow::CellDescription(int row, int) const
     TEventValues v;
     if (!RowValues(row, v)) return {};
     return "Row " + std::to_string(row + 1) + " of " + std::to_string(Rows.Count()) + ": " + EventKindName(v.kind) +
-           " at " + FormatPosition(PositionAt(SongMeterMap(*Song()), v.start));
+           " at " + FormatPosition(PositionAt(meters_, v.start));
 }
 
 bool TEventWindow::IsEditable(int row, int column) const
@@ -207,7 +209,7 @@ std::string TEventWindow::EditText(int row, int column) const
 {
     TEventValues v;
     if (!RowValues(row, v)) return {};
-    return EventCellEditText(v, column, SongMeterMap(*Song()), Track()->GetChannel());
+    return EventCellEditText(v, column, meters_, Track()->GetChannel());
 }
 
 bool TEventWindow::MayEdit()
@@ -236,7 +238,7 @@ bool TEventWindow::SetCell(int row, int column, const std::string& text)
     if (!e) return false;
     const TEventValues was = ValuesOf(e);
     TEventValues v = was;
-    const std::string problem = ApplyEventCell(v, column, text, SongMeterMap(*Song()));
+    const std::string problem = ApplyEventCell(v, column, text, meters_);
     if (!problem.empty()) {
         ShowMessageBox(this, problem, kCaption, MB_OK | MB_ICONEXCLAMATION);
         return false;

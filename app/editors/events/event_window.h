@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editors/events/event_rows.h"
+#include "songcore/meter_map.h"
 #include "ui/cell_table.h"
 #include "ui/window.h"
 
@@ -82,4 +83,5 @@ private:
     std::string Title() const;
 
     int track_;
+    TMeterMap meters_; // the song's bars, read again when the song changes
 };
