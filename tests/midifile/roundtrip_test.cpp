@@ -254,3 +254,58 @@ TEST(RoundTrip, RealSongsWrittenTwiceGiveTheSameBytes)
         EXPECT_EQ(TickZeroMessages(once), TickZeroMessages(original)) << name;
     }
 }
+
+TEST(RoundTrip, TheLastTrackKeepsItsBarsToItsEndOfTrack)
+{
+    // Division 96 and no time signature: 4/4, a bar of 384 ticks. The last track keeps its bars
+    // up to its end of track (the song's silence at the end), every other track ends with its
+    // last bar that holds something; no bar begins at the end of track. Written, the last track
+    // ends where its bars end when nothing else would bring back its last bar, and the file read
+    // again has the same bars.
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<Ticks> bars; // the song's, then each track's
+        std::int64_t end;        // the written last track's end-of-track tick
+    };
+    const Case cases[] = {
+        {"silence after the notes up to an end of track inside a bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 96) + Eot(1000 - 96)), {3, 3}, 3 * 384},
+        {"an end of track on a bar line begins no bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 96) + Eot(768 - 96)), {2, 2}, 2 * 384},
+        {"a last note-off on a bar line begins no bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 384) + Eot(0)), {1, 1}, 384},
+        {"a note at the end of track's tick has its bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(768, 0, 60, 100, 0) + Eot(0)), {3, 3}, 768},
+        {"an earlier track is trimmed to its notes, the last keeps its silence",
+         Header(1, 2, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 96) + Eot(2000)) +
+             Chunk("MTrk", Meta(0, 0x03, "Two") + Note(0, 1, 62, 100, 96) + Eot(4 * 384 - 96)),
+         {4, 1, 4}, 4 * 384},
+        {"an empty last track",
+         Header(1, 2, 96) + Track(Note(0, 0, 60, 100, 500)) + Track(Meta(0, 0x03, "Two")), {2, 2, 0}, 0},
+    };
+    auto bars = [](const TSong& s) {
+        std::vector<Ticks> out{s.GetBarsNum()};
+        for (int i = 0; i < s.GetTracksNum(); ++i)
+            out.push_back(s.GetTrack(i)->GetBarsNum());
+        return out;
+    };
+    for (const Case& c : cases) {
+        const ReadResult first = ReadSmf(c.file);
+        ASSERT_EQ(first.code, 0) << c.what;
+        EXPECT_EQ(bars(*first.song), c.bars) << c.what;
+        EXPECT_EQ(ModelProblems(*first.song), "") << c.what;
+        const std::string written = Save(*first.song);
+        const auto chunks = Chunks(written);
+        ASSERT_FALSE(chunks.empty()) << c.what;
+        const std::vector<FileEvent> last = ParseTrack(chunks.back().second);
+        ASSERT_FALSE(last.empty()) << c.what;
+        EXPECT_EQ(last.back().bytes, "\xFF\x2F") << c.what;
+        EXPECT_EQ(last.back().tick, c.end) << c.what;
+        const ReadResult second = ReadSmf(written);
+        ASSERT_EQ(second.code, 0) << c.what;
+        EXPECT_EQ(bars(*second.song), c.bars) << c.what;
+        EXPECT_EQ(Summary(*second.song), Summary(*first.song)) << c.what;
+        EXPECT_EQ(Save(*second.song), written) << c.what;
+    }
+}
