@@ -29,7 +29,18 @@ void TMidiFileIO::WriteTrackChunk(int track, std::FILE* out)
     RunStatus = 0;
 
     WriteTrackData(track, out);
-    for (int byte : {0x00, 0xFF, 0x2F, 0x00})
+    // The end of track follows the last event, except where the reader would then lose the
+    // song's last bar: the last track (whose bars the reader keeps up to its end of track) ends
+    // where its bars end when its last bar is empty and begins at or after its last event.
+    Ticks trackEnd = FileTime;
+    const TSong* song = Song();
+    if (const TTrack* t = track == song->GetTracksNum() - 1 ? song->GetTrack(track) : nullptr) {
+        const TBar* last = t->GetLast();
+        if (last && last->IsEmpty() && t->TrackLength() - last->BarLength() >= FileTime)
+            trackEnd = t->TrackLength();
+    }
+    WriteVarLen(DeltaTo(trackEnd));
+    for (int byte : {0xFF, 0x2F, 0x00})
         eputc(byte, out);
 
     // Buffered bytes fail when they are flushed: a failure here is a write error, not a
