@@ -120,10 +120,12 @@ std::vector<std::string> Describe(const TSong& song, const TSong* read = nullptr
 {
     TLines out;
     auto add = [&out](const std::string& line) { out.AddString(line.c_str()); };
+    // A song without tracks has no track chunk to hold its tempo (a file in SMPTE time gives
+    // its song a tempo of its own): its tempo is not compared.
+    const std::string tempo = song.GetTracksNum() > 0 ? std::to_string(song.GetTempoMicros()) : "-";
     add("format " + std::to_string(song.GetFormat()) + " division " + std::to_string(song.GetDivision()) +
         " meter " + std::to_string(song.GetMeterUp()) + "/" + std::to_string(song.GetMeterDown()) + " tempo " +
-        std::to_string(song.GetTempoMicros()) + " bars " + std::to_string(song.GetBarsNum()) + " length " +
-        std::to_string(song.GetLength()));
+        tempo + " bars " + std::to_string(song.GetBarsNum()) + " length " + std::to_string(song.GetLength()));
     add(std::string("name ") + song.GetName());
     add(std::string("notice ") + song.GetCopyWrite());
     std::string changes = "tempo changes";
