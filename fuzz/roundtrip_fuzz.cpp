@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,36 @@ std::vector<std::string> Describe(const TSong& song, const TSong* read = nullptr
     return out.lines;
 }
 
+// An empty sequencer-specific event: what the writer puts where a track's events lie further
+// apart than a delta time can say (events of the file between them went to the song's maps or
+// were dropped). "Meta: T ff7f 0:" in the listing, "K T ff7f 0" among the events.
+bool IsBridge(const std::string& line)
+{
+    const bool listed = line.rfind("Meta: ", 0) == 0 && line.size() > 12 && line.compare(line.size() - 8, 8, " ff7f 0:") == 0;
+    const bool event = line.rfind("  K ", 0) == 0 && line.size() > 10 && line.compare(line.size() - 7, 7, " ff7f 0") == 0;
+    return listed || event;
+}
+
+// The song read back without the bridges the writer added (those the first song does not
+// have): a bar that held only bridges lists no events again.
+std::vector<std::string> WithoutBridges(const std::vector<std::string>& first, const std::vector<std::string>& again)
+{
+    std::map<std::string, int> had;
+    for (const std::string& line : first)
+        if (IsBridge(line))
+            ++had[line];
+    std::vector<std::string> out;
+    for (const std::string& line : again) {
+        if (IsBridge(line) && had[line]-- <= 0)
+            continue;
+        out.push_back(line);
+    }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "BAR EVENTS" && IsSeparator(out[i + 1]))
+            out[i] = "NO NEW EVENTS ";
+    return out;
+}
+
 [[noreturn]] void Fail(const char* what, const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
     std::size_t i = 0;
@@ -192,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "round trip: the written file is refused by the reader (code %d)\n", code);
         std::abort();
     }
-    const std::vector<std::string> a = Describe(first), b = Describe(second, &first);
+    const std::vector<std::string> a = Describe(first), b = WithoutBridges(a, Describe(second, &first));
     if (a != b)
         Fail("the song read back differs", a, b);
 
