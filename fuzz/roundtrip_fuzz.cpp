@@ -30,8 +30,10 @@ public:
 class TFuzzIO : public TMidiFileIO {
 public:
     // A small model budget keeps each run short; the budget logic is the same at any size.
-    // The budget grows with the size of the file read: the song read back gets at least the
-    // budget of the first read, whatever the size of the written file.
+    // The budget grows with the size of the file read. The song read back gets twice the first
+    // read's budget, whatever the size of the written file: the tempo and meter events of any
+    // track come back in the first track, whose bars then reach them too (the track they came
+    // from keeps its bars where it is the last).
     explicit TFuzzIO(TSong* song, std::size_t more = 0) : song_(song) { BudgetFloor = (1 << 8) + std::int64_t(more); }
     TSong* Song() override { return song_; }
 
@@ -217,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     TSong second(0);
-    TFuzzIO readSecond(&second, input.size());
+    TFuzzIO readSecond(&second, (1 << 8) + 2 * input.size());
     const int code = readSecond.Read(written);
     if (code != TMidiFileIO::kOk) {
         std::fprintf(stderr, "round trip: the written file is refused by the reader (code %d)\n", code);
