@@ -2,6 +2,7 @@
 // starting controllers, names, tempo, meter, division, notes and controllers; on files the
 // tests build and on files made by an independent tool (csvmidi of Debian's midicsv), whose
 // companion midicsv also reads back what the writer wrote.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -281,6 +282,18 @@ TEST(RoundTrip, TheLastTrackKeepsItsBarsToItsEndOfTrack)
          Header(1, 2, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 96) + Eot(2000)) +
              Chunk("MTrk", Meta(0, 0x03, "Two") + Note(0, 1, 62, 100, 96) + Eot(4 * 384 - 96)),
          {4, 1, 4}, 4 * 384},
+        // 255/4 at 32767 ticks a beat: bars of 8355585 ticks, so that a gap longer than a delta
+        // time (0x0FFFFFFF) is a few bars. The writer bridges such a gap with empty
+        // sequencer-specific events, which the song read back keeps: the end of track comes
+        // where the song read back and saved again puts it too.
+        {"silence longer than a delta time: the end of track comes with the last part of the gap",
+         Header(1, 1, 32767) + Chunk("MTrk", Meta(0, 0x58, B({255, 2, 24, 8})) + Note(0, 0, 60, 100, 1) + Eot(0x0FFFFFFF)),
+         {33, 33}, 0x10000000},
+        {"silence longer than a delta time whose last part begins on the last bar's line",
+         Header(1, 2, 32767) + Track(Meta(0, 0x58, B({255, 2, 24, 8}))) +
+             Chunk("MTrk", Meta(0, 0x03, "Two") + Note(0, 0, 60, 100, 7298850) + Vlq(268000000) + B({0xF8}) +
+                               Eot(1000000)), // a clock byte has no place in a file: dropped
+         {34, 0, 34}, 33 * 8355585},
         {"an empty last track",
          Header(1, 2, 96) + Track(Note(0, 0, 60, 100, 500)) + Track(Meta(0, 0x03, "Two")), {2, 2, 0}, 0},
     };
@@ -305,7 +318,13 @@ TEST(RoundTrip, TheLastTrackKeepsItsBarsToItsEndOfTrack)
         const ReadResult second = ReadSmf(written);
         ASSERT_EQ(second.code, 0) << c.what;
         EXPECT_EQ(bars(*second.song), c.bars) << c.what;
-        EXPECT_EQ(Summary(*second.song), Summary(*first.song)) << c.what;
+        // A bridge the writer put in (an empty sequencer-specific event) comes back as a kept event.
+        const std::vector<std::string> once = Summary(*first.song);
+        std::vector<std::string> again = Summary(*second.song);
+        std::erase_if(again, [&once](const std::string& e) {
+            return e.rfind("  K ", 0) == 0 && e.ends_with(" ff7f 0") && std::find(once.begin(), once.end(), e) == once.end();
+        });
+        EXPECT_EQ(again, once) << c.what;
         EXPECT_EQ(Save(*second.song), written) << c.what;
     }
 }
