@@ -294,6 +294,10 @@ TEST(RoundTrip, TheLastTrackKeepsItsBarsToItsEndOfTrack)
              Chunk("MTrk", Meta(0, 0x03, "Two") + Note(0, 0, 60, 100, 7298850) + Vlq(268000000) + B({0xF8}) +
                                Eot(1000000)), // a clock byte has no place in a file: dropped
          {34, 0, 34}, 33 * 8355585},
+        {"a note after a gap longer than a delta time carries its status byte after the bridge",
+         Header(1, 1, 32767) + Chunk("MTrk", Meta(0, 0x58, B({255, 2, 24, 8})) + B({0x00, 0x90, 60, 100, 0x01, 0x90, 60, 0}) +
+                                              Vlq(0x0FFFFFFF) + B({0xF8}) + Note(5, 0, 62, 100, 1) + Eot(0)),
+         {33, 33}, 0x10000006},
         {"an empty last track",
          Header(1, 2, 96) + Track(Note(0, 0, 60, 100, 500)) + Track(Meta(0, 0x03, "Two")), {2, 2, 0}, 0},
     };
