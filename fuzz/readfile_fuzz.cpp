@@ -52,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFuzzIO io(&song);
     TCheckingList list;
     const int code = io.ReadStream(stream, &list);
-    if (code != TMidiFileIO::kOk && code != TMidiFileIO::kNoHeader && code != TMidiFileIO::kNotFormat1 &&
-        code != TMidiFileIO::kTooLong)
+    // A track cut by the model budget refuses the file (kTrackCut): the small budget above makes
+    // that frequent here.
+    const bool refusedWhole = code == TMidiFileIO::kTooLong || code == TMidiFileIO::kTrackCut;
+    if (code != TMidiFileIO::kOk && code != TMidiFileIO::kNoHeader && code != TMidiFileIO::kNotFormat1 && !refusedWhole)
         std::abort();
-    if (code == TMidiFileIO::kOk || code == TMidiFileIO::kTooLong) {
+    if (code == TMidiFileIO::kOk || refusedWhole) {
         const std::string problems = ModelProblems(song);
         if (!problems.empty()) {
             std::fprintf(stderr, "model problems: %s\n", problems.c_str());

@@ -225,6 +225,17 @@ void TMidiFileIO::EndTrack(TReadState& s, bool trim)
         q.head = 0;
     }
     s.nSounding = 0;
-    if (trim)
+    if (trim) {
         s.tpCurrent->DeleteEmptyEnd();
+        return;
+    }
+    // The last track keeps its empty bars up to its end (the song's silence at its end), but
+    // none that begins there: an end of track or a last note-off on a bar line moved the clock
+    // into a bar where nothing is.
+    TTrack* track = s.tpCurrent;
+    for (TBar* last = track->GetLast(); last && last->IsEmpty(); last = track->GetLast()) {
+        if (std::int64_t(track->TrackLength()) - last->BarLength() < s.ChunkTime)
+            break;
+        track->DeleteBars(last, last);
+    }
 }

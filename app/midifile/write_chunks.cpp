@@ -1,10 +1,15 @@
 // The writer's chunks: the header chunk and a track chunk whose length is written back once
 // its data is out.
+#include <cstdint>
 #include <cstdio>
 #include <unistd.h>
 
 #include "core/hooks.h"
 #include "midifile/midifile_io.h"
+
+namespace {
+constexpr std::int64_t kMaxDelta = 0x0FFFFFFF; // the largest delta time DeltaTo writes
+} // namespace
 
 void TMidiFileIO::WriteHeaderChunk(std::FILE* out)
 {
@@ -29,7 +34,38 @@ void TMidiFileIO::WriteTrackChunk(int track, std::FILE* out)
     RunStatus = 0;
 
     WriteTrackData(track, out);
-    for (int byte : {0x00, 0xFF, 0x2F, 0x00})
+    // The end of track follows the last event, except where the reader would then lose the
+    // song's last bar: the last track (whose bars the reader keeps up to its end of track) ends
+    // where its bars end when its last bar is empty and begins at or after its last event.
+    Ticks trackEnd = FileTime;
+    bool bridgeAtEnd = false;
+    const TSong* song = Song();
+    if (const TTrack* t = track == song->GetTracksNum() - 1 ? song->GetTrack(track) : nullptr) {
+        const TBar* last = t->GetLast();
+        const std::int64_t lastStart = last ? std::int64_t(t->TrackLength()) - last->BarLength() : 0;
+        if (last && last->IsEmpty() && lastStart >= FileTime) {
+            trackEnd = t->TrackLength();
+            // A gap longer than a delta time is bridged by empty events (DeltaTo), which the song
+            // read back keeps. Where the last part of the gap begins in the last bar, the end of
+            // track comes there, as it would when the song read back is saved (its bridge then
+            // fills that bar); on the bar's line, the bridge itself is written to keep the bar.
+            const std::int64_t gap = std::int64_t(trackEnd) - FileTime;
+            if (gap > kMaxDelta) {
+                const std::int64_t bridge = FileTime + (gap - 1) / kMaxDelta * kMaxDelta;
+                if (bridge >= lastStart) {
+                    trackEnd = static_cast<Ticks>(bridge);
+                    bridgeAtEnd = bridge == lastStart;
+                }
+            }
+        }
+    }
+    std::uint32_t delta = DeltaTo(trackEnd);
+    if (bridgeAtEnd) {
+        WriteTextEvent(delta, 0x7F, "", 0);
+        delta = 0;
+    }
+    WriteVarLen(delta);
+    for (int byte : {0xFF, 0x2F, 0x00})
         eputc(byte, out);
 
     // Buffered bytes fail when they are flushed: a failure here is a write error, not a

@@ -52,9 +52,11 @@ std::uint32_t TMidiFileIO::DeltaTo(Ticks t)
 {
     std::uint32_t delta = t > FileTime ? static_cast<std::uint32_t>(t - FileTime) : 0;
     while (delta > kMaxDelta) {
-        // An empty sequencer-specific meta event: every reader skips it by its length.
+        // An empty sequencer-specific meta event: every reader skips it by its length. Like
+        // every meta event it ends running status: the next channel message has its status byte.
         WriteTextEvent(kMaxDelta, 0x7F, "", 0);
         delta -= kMaxDelta;
+        RunStatus = 0;
     }
     FileTime = std::max(t, FileTime);
     return delta;

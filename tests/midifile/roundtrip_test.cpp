@@ -2,6 +2,7 @@
 // starting controllers, names, tempo, meter, division, notes and controllers; on files the
 // tests build and on files made by an independent tool (csvmidi of Debian's midicsv), whose
 // companion midicsv also reads back what the writer wrote.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -252,5 +253,82 @@ TEST(RoundTrip, RealSongsWrittenTwiceGiveTheSameBytes)
         EXPECT_EQ(Summary(*second.song), Summary(*first.song)) << name;
         // The controllers a track starts with are written in the order the file gave them.
         EXPECT_EQ(TickZeroMessages(once), TickZeroMessages(original)) << name;
+    }
+}
+
+TEST(RoundTrip, TheLastTrackKeepsItsBarsToItsEndOfTrack)
+{
+    // Division 96 and no time signature: 4/4, a bar of 384 ticks. The last track keeps its bars
+    // up to its end of track (the song's silence at the end), every other track ends with its
+    // last bar that holds something; no bar begins at the end of track. Written, the last track
+    // ends where its bars end when nothing else would bring back its last bar, and the file read
+    // again has the same bars.
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<Ticks> bars; // the song's, then each track's
+        std::int64_t end;        // the written last track's end-of-track tick
+    };
+    const Case cases[] = {
+        {"silence after the notes up to an end of track inside a bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 96) + Eot(1000 - 96)), {3, 3}, 3 * 384},
+        {"an end of track on a bar line begins no bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 96) + Eot(768 - 96)), {2, 2}, 2 * 384},
+        {"a last note-off on a bar line begins no bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 384) + Eot(0)), {1, 1}, 384},
+        {"a note at the end of track's tick has its bar",
+         Header(1, 1, 96) + Chunk("MTrk", Note(768, 0, 60, 100, 0) + Eot(0)), {3, 3}, 768},
+        {"an earlier track is trimmed to its notes, the last keeps its silence",
+         Header(1, 2, 96) + Chunk("MTrk", Note(0, 0, 60, 100, 96) + Eot(2000)) +
+             Chunk("MTrk", Meta(0, 0x03, "Two") + Note(0, 1, 62, 100, 96) + Eot(4 * 384 - 96)),
+         {4, 1, 4}, 4 * 384},
+        // 255/4 at 32767 ticks a beat: bars of 8355585 ticks, so that a gap longer than a delta
+        // time (0x0FFFFFFF) is a few bars. The writer bridges such a gap with empty
+        // sequencer-specific events, which the song read back keeps: the end of track comes
+        // where the song read back and saved again puts it too.
+        {"silence longer than a delta time: the end of track comes with the last part of the gap",
+         Header(1, 1, 32767) + Chunk("MTrk", Meta(0, 0x58, B({255, 2, 24, 8})) + Note(0, 0, 60, 100, 1) + Eot(0x0FFFFFFF)),
+         {33, 33}, 0x10000000},
+        {"silence longer than a delta time whose last part begins on the last bar's line",
+         Header(1, 2, 32767) + Track(Meta(0, 0x58, B({255, 2, 24, 8}))) +
+             Chunk("MTrk", Meta(0, 0x03, "Two") + Note(0, 0, 60, 100, 7298850) + Vlq(268000000) + B({0xF8}) +
+                               Eot(1000000)), // a clock byte has no place in a file: dropped
+         {34, 0, 34}, 33 * 8355585},
+        {"a note after a gap longer than a delta time carries its status byte after the bridge",
+         Header(1, 1, 32767) + Chunk("MTrk", Meta(0, 0x58, B({255, 2, 24, 8})) + B({0x00, 0x90, 60, 100, 0x01, 0x90, 60, 0}) +
+                                              Vlq(0x0FFFFFFF) + B({0xF8}) + Note(5, 0, 62, 100, 1) + Eot(0)),
+         {33, 33}, 0x10000006},
+        {"an empty last track",
+         Header(1, 2, 96) + Track(Note(0, 0, 60, 100, 500)) + Track(Meta(0, 0x03, "Two")), {2, 2, 0}, 0},
+    };
+    auto bars = [](const TSong& s) {
+        std::vector<Ticks> out{s.GetBarsNum()};
+        for (int i = 0; i < s.GetTracksNum(); ++i)
+            out.push_back(s.GetTrack(i)->GetBarsNum());
+        return out;
+    };
+    for (const Case& c : cases) {
+        const ReadResult first = ReadSmf(c.file);
+        ASSERT_EQ(first.code, 0) << c.what;
+        EXPECT_EQ(bars(*first.song), c.bars) << c.what;
+        EXPECT_EQ(ModelProblems(*first.song), "") << c.what;
+        const std::string written = Save(*first.song);
+        const auto chunks = Chunks(written);
+        ASSERT_FALSE(chunks.empty()) << c.what;
+        const std::vector<FileEvent> last = ParseTrack(chunks.back().second);
+        ASSERT_FALSE(last.empty()) << c.what;
+        EXPECT_EQ(last.back().bytes, "\xFF\x2F") << c.what;
+        EXPECT_EQ(last.back().tick, c.end) << c.what;
+        const ReadResult second = ReadSmf(written);
+        ASSERT_EQ(second.code, 0) << c.what;
+        EXPECT_EQ(bars(*second.song), c.bars) << c.what;
+        // A bridge the writer put in (an empty sequencer-specific event) comes back as a kept event.
+        const std::vector<std::string> once = Summary(*first.song);
+        std::vector<std::string> again = Summary(*second.song);
+        std::erase_if(again, [&once](const std::string& e) {
+            return e.rfind("  K ", 0) == 0 && e.ends_with(" ff7f 0") && std::find(once.begin(), once.end(), e) == once.end();
+        });
+        EXPECT_EQ(again, once) << c.what;
+        EXPECT_EQ(Save(*second.song), written) << c.what;
     }
 }

@@ -24,7 +24,8 @@ def song(change=None):
     c.meta(0, 0x58, bytes([6, 3, 24, 8]))
     if change != "tempo in track 2":
         c.meta(0, 0x51, struct.pack(">I", 465172)[1:])
-    t = Track()
+    # The last note-off is at 300, in the second bar of 6/8 at 96 ticks a beat (288 ticks).
+    t = Track(end={"ends at its bar's end": 576, "ends a bar later": 577, "silence cut": 700}.get(change, 0))
     if change != "no name":
         t.meta(0, 0x03, "Lead")
     if change == "tempo in track 2":
@@ -67,6 +68,9 @@ CASES = [
     ("reordered chord", [("reordered", "note-on")]),
     ("fifo broken", [("reordered", "note-off")]),
     ("tempo in track 2", [("moved", "tempo")]),
+    ("ends at its bar's end", []),
+    ("ends a bar later", [("length", "end of track")]),
+    ("silence cut", [("length", "end of track")]),  # FILE ends in the third bar, OUT in the second
 ]
 
 
@@ -80,9 +84,9 @@ def main():
             other = os.path.join(tmp, "other.mid")
             with open(other, "wb") as f:
                 f.write(song(change))
-            # The base file is FILE and the changed one OUT; "no name" is the other way round
-            # (FILE without the name, OUT with it).
-            pair = (other, base) if change == "no name" else (base, other)
+            # The base file is FILE and the changed one OUT; "no name" and "silence cut" are the
+            # other way round (FILE without the name, OUT with it; FILE with the silence).
+            pair = (other, base) if change in ("no name", "silence cut") else (base, other)
             got = sorted((d, k) for d, k, _ in roundtrip_test.compare(*pair))
             ok = got == sorted(want)
             failures += not ok

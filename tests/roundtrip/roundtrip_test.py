@@ -28,6 +28,12 @@ What "comes back" means:
   each channel message goes to its channel's track; meta and system-exclusive events go to the
   first track, or to the track of the channel that a channel-prefix event put in force before
   them (cancelled by the next channel message).
+- The song's length: the last track of OUT (the one whose end of track ends the song's bars) ends
+  in the bar where FILE's last track ends (a format 0 FILE's only track): at the same tick, or
+  anywhere in that bar after its last event, or at its end; never a bar earlier or later. Bars
+  are counted as the song counts them, from tick 0 in the time signature in force there (4/4
+  without one; where the file changes its meter later, a bar of the longest of its meters bounds
+  the difference either way). Other tracks may end anywhere after their last event.
 - Nothing added: every event of OUT must match one of FILE, except end of track and one track
   name in a track of FILE that had none.
 - Order within one tick of one track: the events of that tick (from one track of FILE) that are
@@ -159,9 +165,11 @@ def division_of(path):
 
 
 def read_events(path):
-    """(format, division, tracks): each track a list of Events, end-of-track left out."""
+    """(format, division, tracks, ends): each track a list of Events, end-of-track left out; ends
+    the tick where each track ends (its end of track, else its last event)."""
     midi = mido.MidiFile(path)
     tracks = []
+    ends = []
     for t, track in enumerate(midi.tracks):
         events = []
         tick = 0
@@ -181,7 +189,8 @@ def read_events(path):
                 key = ("ch",) + tuple(raw)
             events.append(Event(t, pos, tick, key))
         tracks.append(events)
-    return midi.type, division_of(path), tracks
+        ends.append(tick)
+    return midi.type, division_of(path), tracks, ends
 
 
 def tempo_map_micros(tracks, division):
@@ -204,6 +213,51 @@ def tempo_map_micros(tracks, division):
         start, at, tempo = points[lo]
         return round(at + (tick - start) * tempo / division)
     return to_micros
+
+
+def meter_bars(tracks, division):
+    """(ticks of the song's bar, ticks of the longest bar of any of the file's meters, whether
+    the file changes its meter after tick 0). The song's meter is the last time signature at
+    tick 0 in file order; 4/4 without one."""
+    def ticks(data):
+        return data[0] * 4 * division // (2 ** data[1]) if len(data) >= 2 and data[1] < 8 and data[0] else 0
+    signatures = [(e.tick, e.key[2]) for tr in tracks for e in tr if e.key[:2] == ("meta", METER)]
+    start = ([ticks(d) for t, d in signatures if t == 0 and ticks(d)] or [4 * division])[-1]
+    later = [ticks(d) for t, d in signatures if t > 0 and ticks(d)]
+    return start, max([start] + later), any(b != start for b in later)
+
+
+def ticks_at(to_micros, micros):
+    """The first tick whose time through to_micros is at or after micros."""
+    lo, hi = 0, 1 << 31
+    while lo < hi:
+        mid = (lo + hi) // 2
+        if to_micros(mid) < micros:
+            lo = mid + 1
+        else:
+            hi = mid
+    return lo
+
+
+def length_problems(fmt, in_ends, out_tracks, out_ends, out_div, to_out_ticks):
+    """The song's length: OUT's last track ends in the bar where FILE's last track ends."""
+    if not in_ends or not out_ends:
+        return []
+    want = to_out_ticks(in_ends[-1] if fmt != 0 else max(in_ends))
+    got = out_ends[-1]
+    bar, longest, changes = meter_bars(out_tracks, out_div)
+    if bar <= 0:
+        return []
+    bars = lambda tick: -(-tick // bar)  # the bars a track ending at tick reaches
+    if changes:
+        ok = want - longest < got < want + longest
+        rule = "within a bar of %d ticks" % longest
+    else:
+        ok = bars(got) == bars(want)
+        rule = "in its bar (%d bars of %d ticks, now %d)" % (bars(want), bar, bars(got))
+    if ok:
+        return []
+    return [("length", "end of track", "the last track ends at tick %d, not %s of tick %d" % (got, rule, want))]
 
 
 def expected_tracks(fmt, in_tracks):
@@ -241,16 +295,22 @@ def place(e, track=None):
 
 def compare(in_path, out_path):
     """The differences of OUT from FILE: a list of (kind of difference, event kind, line)."""
-    fmt, in_div, in_tracks = read_events(in_path)
-    out_fmt, out_div, out_tracks = read_events(out_path)
+    fmt, in_div, in_tracks, in_ends = read_events(in_path)
+    out_fmt, out_div, out_tracks, out_ends = read_events(out_path)
     problems = []
     seconds = in_div != out_div
+    to_out_ticks = lambda tick: tick
     if seconds:
+        maps = []
         for tracks, div in ((in_tracks, in_div), (out_tracks, out_div)):
             to_micros = tempo_map_micros(tracks, div)
+            maps.append(to_micros)
             for tr in tracks:
                 for e in tr:
                     e.time = to_micros(e.tick)
+        to_out_ticks = lambda tick: ticks_at(maps[1], maps[0](tick))
+    problems += length_problems(fmt, in_ends, out_tracks, out_ends, out_div, to_out_ticks)
+    if seconds:
         # The tempo events are the map that gives the times; they are not compared as events.
         in_tracks = [[e for e in tr if not (e.key[0] == "meta" and e.key[1] == TEMPO)] for tr in in_tracks]
         out_tracks = [[e for e in tr if not (e.key[0] == "meta" and e.key[1] == TEMPO)] for tr in out_tracks]

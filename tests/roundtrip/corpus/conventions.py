@@ -25,11 +25,13 @@ def vlq(v):
 
 class Track:
     """Events at absolute ticks; written in time order, events at one tick in the order given.
-    With running_status, a channel message whose status is the previous one's leaves it out."""
+    With running_status, a channel message whose status is the previous one's leaves it out.
+    The end of track comes right after the last event, or at the tick end when that is later."""
 
-    def __init__(self, running_status=True):
+    def __init__(self, running_status=True, end=0):
         self.events = []  # (tick, kind, bytes): kind "channel", "meta" or "sysex"
         self.running_status = running_status
+        self.end = end
 
     def channel(self, tick, *data):
         self.events.append((tick, "channel", bytes(data)))
@@ -63,7 +65,7 @@ class Track:
             else:
                 body += data
                 status = None  # meta and system-exclusive events end running status
-        body += b"\x00\xff\x2f\x00"
+        body += vlq(max(0, self.end - now)) + b"\xff\x2f\x00"
         return b"MTrk" + struct.pack(">I", len(body)) + bytes(body)
 
 
@@ -313,6 +315,22 @@ def smpte_file():
     return smf(1, 0xE728, [t])
 
 
+def tail_file(off_on_bar_line):
+    """Songs that end in silence: the last track's end of track lies bars after its last note,
+    on a bar line (4/4 at 96 ticks a beat: a bar is 384 ticks); or its last note ends on a bar
+    line with the end of track there. An earlier track ends later than its notes."""
+    c = conductor()
+    t = Track(end=2000)
+    t.meta(0, 0x03, "Early")
+    t.on(0, 0, 60, 100)
+    t.off(200, 0, 60, 64)
+    last = Track(end=0 if off_on_bar_line else 5 * 384)
+    last.meta(0, 0x03, "Last")
+    last.on(0, 1, 67, 90)
+    last.off(2 * 384 if off_on_bar_line else 300, 1, 67, 40)
+    return smf(1, 96, [c, t, last])
+
+
 FILES = {
     "conv_resets.mid": reset_file,
     "conv_sysex.mid": sysex_file,
@@ -323,6 +341,8 @@ FILES = {
     "conv_div960.mid": lambda: division_file(960),
     "conv_bare.mid": bare_file,
     "conv_smpte.mid": smpte_file,
+    "conv_tail.mid": lambda: tail_file(False),
+    "conv_tail_off.mid": lambda: tail_file(True),
 }
 
 
