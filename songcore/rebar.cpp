@@ -31,6 +31,8 @@ TTrackImage RebarTrackImage(const TTrackImage& image, const TMeterMap& oldMap, c
     out.hasContent = true;
     out.starting = image.starting;
     out.events = image.events;
+    // The kept events' bytes: their images refer to them by index, which does not change.
+    out.raws = image.raws;
     const std::size_t n = image.events.size();
     std::vector<std::int64_t> bar(n), at(n);
     const std::int64_t covered = oldMap.BarStart(static_cast<std::int32_t>(image.BarsNum()));

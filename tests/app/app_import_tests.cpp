@@ -48,12 +48,11 @@ std::string WriteFile(const std::string& name, const std::string& bytes)
 std::vector<std::string> Notes(const TTrack& t)
 {
     std::vector<std::string> out;
-    Ticks base = 0;
-    for (const TBar* bar = t.GetFirst(); bar; bar = bar->Next(), base += t.BarLength())
+    for (const TBar* bar = t.GetFirst(); bar; bar = bar->Next())
         for (const TEvent* e = bar->GetFirst(); e; e = e->Next())
             if (e->GetType() == EventType::Note) {
                 auto* n = static_cast<const TNote*>(e);
-                out.push_back(std::to_string(base + n->GetStart()) + "+" + std::to_string(n->GetDuration()) + " " +
+                out.push_back(std::to_string(bar->BarStart() + n->GetStart()) + "+" + std::to_string(n->GetDuration()) + " " +
                               std::to_string(n->GetPitch()) + " " + std::to_string(n->GetVelocity()));
             }
     return out;

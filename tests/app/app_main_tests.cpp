@@ -75,7 +75,9 @@ private slots:
         QCOMPARE(dev.GetSubMenu(0).GetTitle(), std::string("&Input"));
         QCOMPARE(dev.GetSubMenu(1).GetTitle(), std::string("&Monitor"));
         QCOMPARE(dev.GetSubMenu(2).GetTitle(), std::string("&Output"));
-        QCOMPARE(Items(dev.GetSubMenu(0)), (std::vector<std::string>{"800 In 1", "801 In 2", "802 In 3 *"}));
+        // The computer keyboard comes after the ports, never the default.
+        QCOMPARE(Items(dev.GetSubMenu(0)),
+                 (std::vector<std::string>{"800 In 1", "801 In 2", "802 In 3 *", "803 Computer keyboard"}));
         QCOMPARE(Items(dev.GetSubMenu(1)),
                  (std::vector<std::string>{"810 &None *", "811 Synth", "812 Out A", "813 Out B"}));
         QCOMPARE(Items(dev.GetSubMenu(2)), (std::vector<std::string>{"820 Synth *", "821 Out A", "822 Out B"}));

@@ -108,7 +108,8 @@ def info(path):
                 if m.type == 'program_change' and program is None:
                     program = m.program
         if i == len(f.tracks) - 1:
-            reach = max(reach, grid.of(tick))
+            # The last track keeps its bars up to its end of track, but none that begins there.
+            reach = max(reach, grid.of(max(tick - 1, 0)))
         counts.append(reach + 1)
         line = 'track %d %d %s %d %d' % (i, channel or 1, '-' if program is None else program, notes, reach + 1)
         print(line + (' ' + name if name else ''))

@@ -26,11 +26,10 @@ std::vector<std::string> NoteTicks(const TSong& s)
 {
     std::vector<std::string> out;
     for (int t = 0; t < s.GetTracksNum(); ++t) {
-        Ticks bar = 0;
-        for (const TBar* b = s.GetTrack(t)->GetFirst(); b; b = b->Next(), bar += s.BarLength())
+        for (const TBar* b = s.GetTrack(t)->GetFirst(); b; b = b->Next())
             for (const TEvent* e = b->GetFirst(); e; e = e->Next())
                 if (e->GetType() == EventType::Note)
-                    out.push_back(std::to_string(t) + ":" + std::to_string(bar + e->GetStart()) + "@" +
+                    out.push_back(std::to_string(t) + ":" + std::to_string(b->BarStart() + e->GetStart()) + "@" +
                                   std::to_string(static_cast<const TNote*>(e)->GetPitch()));
     }
     return out;

@@ -153,6 +153,28 @@ TEST_F(KeptEventTest, TheTrackImageOfTheHistoryHoldsIt)
     EXPECT_TRUE(TrackIsConsistent(*t));
 }
 
+// A new meter map rebuilds the bars: the kept events keep their bytes and their ticks.
+TEST_F(KeptEventTest, ANewMeterMapKeepsThemAtTheirTicks)
+{
+    TTrack* t = NewTrack(6);
+    auto absolute = [&] {
+        Strings out;
+        for (const TBar* b = t->GetFirst(); b; b = b->Next())
+            for (const TEvent* e = b->GetFirst(); e; e = e->Next())
+                if (e->GetType() == EventType::Raw) {
+                    const auto* r = static_cast<const TRawEvent*>(e);
+                    out.push_back(std::to_string(b->BarStart() + r->GetStart()) + " " +
+                                  std::string(reinterpret_cast<const char*>(r->GetData()), r->GetLength()));
+                }
+        return out;
+    };
+    const Strings before = absolute();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_TRUE(song.SetMeterChanges({{t->GetFirst()->BarLength(), DefaultMeter(3, 8)}}));
+    EXPECT_EQ(absolute(), before);
+    EXPECT_TRUE(TrackIsConsistent(*t));
+}
+
 TEST_F(KeptEventTest, TheListingShowsEachOnALine)
 {
     TTrack* t = NewTrack();
