@@ -123,11 +123,20 @@ void InsertWithKey(TEventWindow& ew, const std::string& kind)
 // Drags the scroll bar's thumb with the mouse to the bottom of the bar.
 void DragThumbToEnd(QScrollBar* bar)
 {
-    struct Probe : QScrollBar {
-        using QScrollBar::initStyleOption;
-    };
+    // The style option QScrollBar makes for itself (its own maker is protected).
     QStyleOptionSlider option;
-    static_cast<Probe*>(bar)->initStyleOption(&option);
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
     const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     const QPoint from = thumb.center();
     const QPoint to(from.x(), bar->height() + 40);
