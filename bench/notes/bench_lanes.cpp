@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "app.h"
+#include "../window_bench.h"
 #include "editors/notes/lane_area.h"
 #include "editors/notes/lane_view.h"
 #include "editors/notes/note_view.h"
@@ -116,38 +117,13 @@ BENCHMARK(BM_LaneRepaint)
     ->MinTime(1.0);
 
 // Yardstick: fill a picture of the lane's size and show it (the least any repaint costs).
-void BM_Yardstick_FillAndShowLaneImage(benchmark::State& state)
-{
-    QImage picture(kLaneW, kLaneH, QImage::Format_RGB32);
-    QImage screen(kLaneW, kLaneH, QImage::Format_RGB32);
-    unsigned shade = 0;
-    for (auto _ : state) {
-        picture.fill(QColor(255, 255, static_cast<int>(shade++ & 0xFF)));
-        QPainter p(&screen);
-        p.drawImage(0, 0, picture);
-    }
-}
+void BM_Yardstick_FillAndShowLaneImage(benchmark::State& state) { FillAndShowImage(state, kLaneW, kLaneH); }
 BENCHMARK(BM_Yardstick_FillAndShowLaneImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("ZELMORA_SOUNDFONT", "/nonexistent.sf2", 0);
-    static int qargc = 1;
-    static char name[] = "bench_lanes";
-    static char* qargv[] = {name, nullptr};
-    app = new TSeqApplication(qargc, qargv, ZELMORA_BENCH_RESOURCES);
-    {
-        TScriptedDialogProvider dialogs([](const std::string& what) { std::fprintf(stderr, "dialog: %s\n", what.c_str()); });
-        dialogs.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; });
-        mainWindow = new TSeqWindow("Zelmora");
-        mainWindow->Create();
-        for (int i = 0; i < 5; ++i) {
-            app->DispatchPending();
-            QApplication::processEvents();
-        }
-    }
+    StartWindowBench("bench_lanes", app, mainWindow);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app.h"
+#include "../window_bench.h"
 #include "editors/notes/note_view.h"
 #include "editors/notes/note_window.h"
 #include "frame/seq.h"
@@ -348,38 +349,13 @@ void BM_QuantizeAndUndo(benchmark::State& state)
 BENCHMARK(BM_QuantizeAndUndo)->ArgName("undo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Yardstick: fill a picture of the view's size and show it (the least any repaint costs).
-void BM_Yardstick_FillAndShowViewImage(benchmark::State& state)
-{
-    QImage picture(kViewW, kViewH, QImage::Format_RGB32);
-    QImage screen(kViewW, kViewH, QImage::Format_RGB32);
-    unsigned shade = 0;
-    for (auto _ : state) {
-        picture.fill(QColor(255, 255, static_cast<int>(shade++ & 0xFF)));
-        QPainter p(&screen);
-        p.drawImage(0, 0, picture);
-    }
-}
+void BM_Yardstick_FillAndShowViewImage(benchmark::State& state) { FillAndShowImage(state, kViewW, kViewH); }
 BENCHMARK(BM_Yardstick_FillAndShowViewImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("ZELMORA_SOUNDFONT", "/nonexistent.sf2", 0);
-    static int qargc = 1;
-    static char name[] = "bench_notes";
-    static char* qargv[] = {name, nullptr};
-    app = new TSeqApplication(qargc, qargv, ZELMORA_BENCH_RESOURCES);
-    {
-        TScriptedDialogProvider dialogs([](const std::string& what) { std::fprintf(stderr, "dialog: %s\n", what.c_str()); });
-        dialogs.ExpectDialog("ABOUT_DIALOG", [](TDialog&) { return IDOK; });
-        mainWindow = new TSeqWindow("Zelmora");
-        mainWindow->Create();
-        for (int i = 0; i < 5; ++i) {
-            app->DispatchPending();
-            QApplication::processEvents();
-        }
-    }
+    StartWindowBench("bench_notes", app, mainWindow);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
