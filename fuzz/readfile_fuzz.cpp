@@ -65,14 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (code == TMidiFileIO::kOk) {
-        // A song that is read holds its length in its ticks: bars times the bar length.
-        const std::int64_t bar = song.BarLength();
-        bool sound = song.GetLength() == std::int64_t(song.GetBarsNum()) * bar;
+        // A song that is read holds its length in its ticks: the end of its last bar in the
+        // meter map (bars after a meter change have their own length).
+        const TMeterMap& map = song.MeterMap();
+        const auto endOf = [&map](Ticks bars) { return bars > 0 ? map.Bar(static_cast<std::int32_t>(bars - 1)).End() : Ticks(0); };
+        bool sound = song.GetLength() == endOf(song.GetBarsNum());
         for (int i = 0; i < song.GetTracksNum(); ++i)
-            sound = sound && song.GetTrack(i)->TrackLength() == std::int64_t(song.GetTrack(i)->GetBarsNum()) * bar;
+            sound = sound && song.GetTrack(i)->TrackLength() == endOf(song.GetTrack(i)->GetBarsNum());
         if (!sound) {
-            std::fprintf(stderr, "length does not fit: %d bars of %lld ticks\n", song.GetBarsNum(),
-                         static_cast<long long>(bar));
+            std::fprintf(stderr, "length does not fit: %d bars end at %lld, the song says %lld\n", song.GetBarsNum(),
+                         static_cast<long long>(endOf(song.GetBarsNum())), static_cast<long long>(song.GetLength()));
             std::abort();
         }
     }
