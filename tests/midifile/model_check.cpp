@@ -1,8 +1,7 @@
 #include "model_check.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <sstream>
 #include <utility>
 
@@ -30,7 +29,9 @@ void CheckTrack(const TTrack& track, int t, std::ostringstream& out)
         out << "track " << t << ": nBars " << track.GetBarsNum() << " but " << bars.size() << " in the chain; ";
     if ((bars.empty() ? nullptr : bars.back()) != track.GetLast() || (!bars.empty() && bars[0]->Prev()))
         out << "track " << t << ": chain ends are wrong; ";
-    std::multiset<std::pair<std::size_t, const TEvent*>> expected, actual;
+    // Compared as sorted vectors: a note may reach thousands of short bars, and a tree node per
+    // bar made this check the slowest part of a fuzzing run.
+    std::vector<std::pair<std::size_t, const TEvent*>> expected, actual;
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const TBar* bar = bars[i];
         // Each bar is the song's meter map's bar of its number.
@@ -56,7 +57,7 @@ void CheckTrack(const TTrack& track, int t, std::ostringstream& out)
                 for (Ticks k = 1; k <= note->GetBarsExtended(); ++k) {
                     if (i + k >= bars.size())
                         out << "track " << t << " bar " << i + 1 << ": note reaches past the last bar; ";
-                    expected.emplace(i + k, e);
+                    expected.emplace_back(i + k, e);
                 }
             }
             if (!e->Next() && e != bar->epLast)
@@ -67,8 +68,10 @@ void CheckTrack(const TTrack& track, int t, std::ostringstream& out)
         if (listed != ctrls)
             out << "track " << t << " bar " << i + 1 << ": controller list differs from the chain; ";
         for (const TEventList* node = bar->GetUnfinished(); node; node = node->Next())
-            actual.emplace(i, node->GetEvent());
+            actual.emplace_back(i, node->GetEvent());
     }
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
     if (expected != actual)
         out << "track " << t << ": unfinished lists differ from the notes' reach; ";
 }
