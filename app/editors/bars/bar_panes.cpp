@@ -26,6 +26,8 @@ constexpr TColor kMeterMark = RGB(200, 0, 0);  // a meter change on the bar rule
 constexpr int kMeterY = kLabelY + 8;            // its meter, below the bar numbers
 constexpr int kLabelFontHeight = 8;
 constexpr int kLabelFontWidth = 8;
+constexpr TColor kLoopMark = RGB(0, 128, 0);  // the loop range, a strip along the ruler's foot
+constexpr int kLoopMarkHigh = 3;
 
 // A bordered cell with its text, centred or from the left; the text is clipped to the cell,
 // then the clip is the painted rectangle again.
@@ -153,6 +155,14 @@ void TBarNumWindow::Paint(TDC& dc, const TRect& rect)
             dc.TextOut(x + 2, kMeterY, label);
         }
         dc.SetTextColor(text);
+        // The loop range: a strip under its bars, with its edges drawn down to the grid.
+        if (s->HasLoopRange()) {
+            const std::int32_t x0 = s->GetLoopFirst() * kCell, x1 = (s->GetLoopLast() + 1) * kCell;
+            const int foot = GetClientRect().h + top;
+            dc.FillRect({x0, foot - kLoopMarkHigh, x1 - x0, kLoopMarkHigh}, TBrush{kLoopMark});
+            dc.FillRect({x0, kLabelY, 2, foot - kLabelY}, TBrush{kLoopMark});
+            dc.FillRect({x1 - 2, kLabelY, 2, foot - kLabelY}, TBrush{kLoopMark});
+        }
     }
 }
 
