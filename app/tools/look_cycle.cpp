@@ -67,6 +67,16 @@ int main(int argc, char** argv)
                      w->Song()->GetLoopLast() + 1, w->Song()->LoopTicks().left, w->Song()->LoopTicks().right);
         w->TapeDialog->DispatchNotify(nullptr, IDC_TAPE_RECORD, BN_CLICKED);
     });
+    // The recording's note window below the bar window, both in sight.
+    QTimer::singleShot(2300, [&] {
+        auto* w = static_cast<TSeqWindow*>(app.MainWindow());
+        if (!w->Song()) return;
+        if (TWindow* bars = w->BarWindow.Get()) {
+            bars->MoveWindow(0, 90, 1240, 300);
+            bars->BringToTop();
+        }
+        if (TWindow* rec = w->NoteWindowOf(w->Song()->GetTracksNum())) rec->MoveWindow(0, 395, 1240, 420);
+    });
     QTimer::singleShot(800 + ms, [&] {
         QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(out));
         auto* w = static_cast<TSeqWindow*>(app.MainWindow());

@@ -105,7 +105,7 @@ private slots:
         RemoveCapture();
     }
 
-    void theRangeIsSetFromTheSelectionClearedAndKeptOutOfTheFile()
+    void theRangeIsSetFromTheSelectionShownAndCleared()
     {
         auto w = MainWindow();
         GridSong(*w, 96, 4, {"x...."});
@@ -117,18 +117,24 @@ private slots:
         QVERIFY(!w->Song()->HasLoopRange());
         SetRange(*w, 2, 3);
         QCOMPARE(w->Song()->LoopTicks(), (TLoopTicks{384, 1152}));
-        // Shown in the bar ruler: the strip under bars 2 .. 3 and not under bar 1.
+        // Shown in the bar ruler: a green band behind bars 2 .. 3 (x 20 .. 59), edged in dark
+        // green, and nothing behind bar 1 or bar 4.
         TBarWindow* bars = static_cast<TBarWindow*>(w->BarWindow.Get());
         Settle();
-        const QImage ruler = ScreenOf(bars->BarNumWindow);
-        const int foot = ruler.height() - 2;
-        QCOMPARE(ruler.pixel(30, foot), qRgb(0, 128, 0));
-        QCOMPARE(ruler.pixel(50, foot), qRgb(0, 128, 0));
-        QVERIFY(ruler.pixel(10, foot) != qRgb(0, 128, 0));
+        const QRgb band = qRgb(190, 235, 190), edge = qRgb(0, 128, 0), white = qRgb(255, 255, 255);
+        const int y = 11;  // above the numbers
+        QImage ruler = ScreenOf(bars->BarNumWindow);
+        QCOMPARE(ruler.pixel(20, y), edge);
+        QCOMPARE(ruler.pixel(30, y), band);
+        QCOMPARE(ruler.pixel(50, y), band);
+        QCOMPARE(ruler.pixel(59, y), edge);
+        QCOMPARE(ruler.pixel(10, y), white);
+        QCOMPARE(ruler.pixel(70, y), white);
         w->DispatchCommand(CM_LOOPCLEAR);
         QVERIFY(!w->Song()->HasLoopRange());
         Settle();
-        QVERIFY(ScreenOf(bars->BarNumWindow).pixel(30, foot) != qRgb(0, 128, 0));
+        ruler = ScreenOf(bars->BarNumWindow);
+        QCOMPARE(ruler.pixel(30, y), white);
         w->Song()->ClearFileModify();
     }
 
