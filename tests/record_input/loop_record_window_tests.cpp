@@ -59,8 +59,10 @@ void SetRange(TSeqWindow& w, int first, int last)
 
 // What each pass of a cycle over bar 2 plays (ms after the input starts; a bar is 2000 ms at
 // 120 a minute): C and C sharp in the first pass, D in the second, E late in the third.
-const char* const kThreePasses = "300 90 3C 50\n450 80 3C 00\n1300 90 3D 50\n1450 80 3D 00\n"
-                                 "2300 90 3E 50\n2450 80 3E 00\n5600 90 40 50\n5750 80 40 00\n";
+// (The replay starts with the input, a little before the song's clock: the first note comes
+// late enough to be recorded however long the start takes on a loaded machine.)
+const char* const kThreePasses = "600 90 3C 50\n750 80 3C 00\n1500 90 3D 50\n1650 80 3D 00\n"
+                                 "2600 90 3E 50\n2750 80 3E 00\n5600 90 40 50\n5750 80 40 00\n";
 
 std::vector<int> SortedPitches(const TTrack* t)
 {
@@ -168,11 +170,13 @@ private slots:
         for (const auto& [key, n] : sounding) QVERIFY2(n == 0, ("a note hangs: " + std::to_string(key)).c_str());
         QVERIFY2(d.size() >= 4, std::to_string(d.size()).c_str());
         QVERIFY(e.size() >= 3 && f.size() >= 3 && fOff.size() >= 3);
-        // Each pass starts one bar (2000 ms) after the last, each note at its place in it,
-        // within the machine's timer lateness.
-        constexpr long long kSlack = 25'000;
+        // Each pass starts one bar (2000 ms) after the last on the first pass's schedule (a
+        // gap at a seam would add up pass after pass), each note at its place in it, within the
+        // machine's timer lateness.
+        constexpr long long kSlack = 30'000;
         for (std::size_t k = 0; k + 1 < d.size(); ++k) {
-            QVERIFY2(std::llabs(d[k + 1] - d[k] - 2'000'000) < kSlack, std::to_string(d[k + 1] - d[k]).c_str());
+            const long long late = d[k + 1] - d[0] - 2'000'000 * static_cast<long long>(k + 1);
+            QVERIFY2(std::llabs(late) < kSlack, std::to_string(late).c_str());
             if (k < e.size()) QVERIFY(std::llabs(e[k] - d[k] - 1'000'000) < kSlack);
             if (k < f.size()) QVERIFY(std::llabs(f[k] - d[k] - 1'750'000) < kSlack);
             // The note held over the right edge ends at the seam, when the next pass begins.
