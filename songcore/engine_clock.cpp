@@ -53,11 +53,13 @@ Ticks TSong::RecordTick(std::uint32_t millis) const
     std::uint64_t micros;
     Ticks tick;
     double tickTime;
+    Ticks offset; // the loop's jumps back: the recording's ticks run on (engine_loop)
     for (;;) {
         const unsigned before = nAnchorSeq.load();
         micros = dwAnchorMicros.load();
         tick = nAnchorTick.load();
         tickTime = fAnchorTickTime.load();
+        offset = nAnchorRecOffset.load();
         if (!(before & 1) && nAnchorSeq.load() == before)
             break;
     }
@@ -65,8 +67,8 @@ Ticks TSong::RecordTick(std::uint32_t millis) const
     const auto elapsedMs = static_cast<std::int32_t>(millis - static_cast<std::uint32_t>(micros / 1000));
     const double elapsedUs = double(elapsedMs) * 1000.0 - double(micros % 1000);
     if (elapsedUs <= 0.0 || tickTime <= 0.0)
-        return tick;
-    return TempoTickAfterMs(AnchorTempo(tickTime), tick, elapsedUs / 1000.0);
+        return tick + offset;
+    return TempoTickAfterMs(AnchorTempo(tickTime), tick, elapsedUs / 1000.0) + offset;
 }
 
 void TSong::PassTempoChanges(Ticks now)

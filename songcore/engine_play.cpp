@@ -19,6 +19,7 @@ int TSong::SetUpPlay(unsigned short wDevOut)
     ReleaseRetired();
     wDeviceOut = wDevOut;
     SetLength();
+    TakeLoopRange();
     const Ticks now = nTime;
     nNextUpdate = NextBeat(now);
     SizeMidiOff();

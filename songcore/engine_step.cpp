@@ -61,7 +61,7 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         wTransport.store(0);
         return;
     }
-    const Ticks now = nTime;
+    Ticks now = nTime;
     const HWND window = hwndMain; // for the posts after the run ended
     // A tempo change takes a new anchor at this tick's time on the old one: a change of the
     // song's map at its own tick, a new tempo at tick 0 (set while playing) at this step.
@@ -71,6 +71,10 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
 
     RepostLost();
     if (now == nNextUpdate) {
+        // At the loop range's right edge the tracks start again at its left edge (engine_loop).
+        const bool wrapped = LoopWrapDue(now);
+        if (wrapped)
+            now = WrapLoop(now);
         PostLatest(LostTime, PM_TIME, 0, now);
         if (Metronom) {
             if (Meters.BarStart(Meters.BarAt(now)) == now)
@@ -89,7 +93,7 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
                 return;
             }
         }
-        if (nSongLength != 0 && now % nSongLength == 0) {
+        if (nSongLength != 0 && now % nSongLength == 0 && !wrapped) {
             if (MasterLoop && !RECORDING) {
                 EndRun();
                 // The run is over: the song may already be set up again or gone; only the

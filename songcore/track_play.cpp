@@ -18,22 +18,31 @@ Ticks BarBase(Ticks loops, Ticks trackLength, Ticks barStart)
 
 TEvent* TTrack::StartTrack(Ticks t, int save)
 {
+    return StartAt(t, save != 0, true);
+}
+
+TEvent* TTrack::StartAt(Ticks t, bool save, bool display)
+{
     const Ticks trackLength = TrackLength();
-    bSaving = save != 0;
+    bSaving = save;
     if (t < 0)
         t = 0;
     nBarsPlayed = 0;
     nLoops = 0;
-    bpCurrentPlay = nullptr;
-    nCurrentPlay = 0;
+    if (display) {
+        bpCurrentPlay = nullptr;
+        nCurrentPlay = 0;
+    }
     if (bpFirst && t >= trackLength && !Loop)
         return nullptr; // the track ended before t
     bpNextPlay = bpFirst;
     if (!bpNextPlay || !FindFilled())
         return nullptr;
     itpInitTrack->SetNext(bpFirst->GetFirst());
-    bpCurrentPlay = bpFirst;
-    nCurrentPlay = 1;
+    if (display) {
+        bpCurrentPlay = bpFirst;
+        nCurrentPlay = 1;
+    }
     nLoops = t / trackLength;
     itpInitTrack->nRealStart = BarBase(nLoops, trackLength, 0);
     if (!bSaving)
@@ -45,7 +54,8 @@ TEvent* TTrack::StartTrack(Ticks t, int save)
         if (!bSaving)
             bpNextPlay->PlayCtrl();
         IncBarsPlayed();
-        UpdateCurrentPlay();
+        if (display)
+            UpdateCurrentPlay();
     }
     t -= bpNextPlay->BarStart();
     epNextPlay = bpNextPlay->PlayUnfinished(BarBase(nLoops, trackLength, bpNextPlay->BarStart()), t, bSaving);

@@ -5,12 +5,14 @@
 // Its members are split by concern: seq_window.cpp (creation, menus, help), seq_devices.cpp
 // (Devices menu), seq_file.cpp (file commands), seq_route.cpp (notifications), seq_bars.cpp
 // (bar window and Bars menu), seq_printall.cpp (the song listing), seq_input.cpp (settings,
-// the computer keyboard, input quantize).
+// the computer keyboard, input quantize), seq_loop.cpp (loop range, cycle recording, punch).
 // User-interface thread only.
 #include "songcore/bar_edits.h"
+#include "songcore/cycle_takes.h"
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/computer_keyboard.h"
 #include "frame/device_menu.h"
@@ -24,8 +26,16 @@
 // (Off, 1/4, 1/8, 1/16, 1/32, 1/8t, 1/16t).
 constexpr int CM_INPUTQUANTIZE = 850;
 constexpr int INPUT_QUANTIZE_CHOICES = 7;
+// Devices > Cycle Mode (new take per pass, overdub, replace: CM_CYCLEMODE + 0 .. 2) and
+// Devices > Punch In/Out; Bars > Set Loop Range and Clear Loop Range (seq_loop.cpp).
+constexpr int CM_CYCLEMODE = 860;
+constexpr int CYCLE_MODE_CHOICES = 3;
+constexpr int CM_PUNCH = 866;
+constexpr int CM_LOOPSET = 930;
+constexpr int CM_LOOPCLEAR = 931;
 
 class TTapeDialog;
+class TSongEdit;
 class TViewMidiWindow;
 class TPrintAllWindow;
 class TAboutDialog;
@@ -199,6 +209,34 @@ public:
     /// A recording just stored as track n (one step of history): with input quantize on, its
     /// notes land on the grid as a second step (undo gives the raw take back).
     void QuantizeTake(int n);
+    // The loop range, cycle recording and punch in and out (seq_loop.cpp).
+    /// Bars > Set Loop Range: the bars selected in the bar window become the song's loop range.
+    void CmdLoopSet();
+    /// Bars > Clear Loop Range.
+    void CmdLoopClear();
+    /// Devices > Cycle Mode: how a recording over the loop range keeps its passes.
+    void CmdCycleMode(TMessage& m);
+    /// Devices > Punch In/Out: recordings keep only the loop range, into the selected track.
+    void CmdPunch();
+    /// What kind of recording the one just set up is (the settings, the song's loop switch and
+    /// range, the bar window's selection): a cycle recording starts at the range's left edge.
+    void BeginLoopRecording();
+    /// What a stored recording over the loop range became: the tracks inserted (in order), the
+    /// track changed (-1: none), and the sentence a refused take shows ("" when none).
+    struct TLoopStored {
+        std::vector<int> inserted;
+        int changed = -1;
+        std::string refusal;
+    };
+    /// Turns the take just stored as track n into what the recording's kind keeps, inside the
+    /// recording's step of history; stop is the tick the engine stopped at. A plain recording
+    /// gives {n}.
+    TLoopStored StoreLoopRecording(TSongEdit& edit, int n, Ticks stop);
+    /// The play position jumped back to the loop range's left edge (tick t): the tracks' bars
+    /// shown as playing follow it.
+    void FollowLoopJump(Ticks t);
+    /// A recorded note's message with its start folded into the loop range (cycle recording).
+    void FoldRecordedNote(WPARAM& w, LPARAM& l) const;
     TSettings Settings;
     TComputerKeyboard Keyboard;
     /// Step input ends (play and record need the song, and the recording the input).
@@ -218,6 +256,16 @@ private:
     bool hasInput_ = false;
     int keyboardInput_ = -1;
     void AddInputQuantizeMenu();
+    void AddLoopMenus();
+    void CheckLoopMenus();
+    // The recording under way: its kind, mode and range, and the track a punch goes into.
+    enum class TLoopRecKind { Plain, Cycle, Punch };
+    struct TLoopRecording {
+        TLoopRecKind kind = TLoopRecKind::Plain;
+        TCycleMode mode = TCycleMode::NewTake;
+        TLoopTicks range;
+        int target = -1;
+    } loopRec_;
     // The bar of the last position handled while playing (-1: none since the start): the
     // engine may skip positions the ring could not take, so the bars passed are counted.
     std::int32_t lastTimeBar_ = -1;

@@ -78,6 +78,7 @@ void TSeqWindow::LoadSettings()
     TMenu bar = GetMenu();
     for (int i = 0; i < INPUT_QUANTIZE_CHOICES; ++i)
         bar.CheckCommand(CM_INPUTQUANTIZE + i, Settings.inputQuantize == kQuantizeChoices[i]);
+    CheckLoopMenus();
 }
 
 void TSeqWindow::SaveSettings()

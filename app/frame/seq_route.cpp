@@ -112,6 +112,7 @@ void TSeqWindow::PMRecord(TMessage&)
     SettleNoteWindows(*this);
     EndStepInput();
     const int n = e.SetUpRecord(*spSong, wDeviceOut, wDeviceInp, wDeviceMon);
+    BeginLoopRecording();
     if (e.Record(*spSong)) OpenRecordNoteWindow(*this, n);
     else e.ForgetRecord(*spSong);
 }
@@ -121,6 +122,11 @@ void TSeqWindow::PMTime(TMessage& m)
     if (!spSong) return;
     const TBarBeat p = Position(*spSong, m.LParam);
     TapeDialog->PostMessage(PM_TIME, W(p.beat), p.bar);
+    if (lastTimeBar_ >= 0 && p.bar < lastTimeBar_) {
+        // Back to the loop range's left edge.
+        FollowLoopJump(static_cast<Ticks>(m.LParam));
+        lastTimeBar_ = p.bar;
+    }
     // The tracks' playing bars move on by the bars passed since the last position (one at
     // each bar line, more when the engine had to skip positions).
     const std::int32_t passed = lastTimeBar_ >= 0 ? std::max(0, p.bar - lastTimeBar_) : (p.beat == 0 ? 1 : 0);
@@ -148,7 +154,10 @@ void TSeqWindow::PMRecordNote(TMessage& m)
     if (!spSong || !SongEngine().IsRecording(*spSong)) return;
     const TPostedNote n = UnpackPostedNote(m.WParam, m.LParam);
     if (n.track != spSong->GetTracksNum()) return;
-    if (TWindow* w = NoteWindowOf(n.track)) w->PostMessage(m.Msg, m.WParam, m.LParam);
+    WPARAM w = m.WParam;
+    LPARAM l = m.LParam;
+    FoldRecordedNote(w, l);  // a cycle's passes are drawn in the loop range
+    if (TWindow* nw = NoteWindowOf(n.track)) nw->PostMessage(m.Msg, w, l);
 }
 
 void TSeqWindow::PMStop(TMessage& m)
@@ -170,16 +179,25 @@ void TSeqWindow::PMStop(TMessage& m)
             w->PostMessage(PM_STOP, W(p.beat), p.bar);
             w->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
         }
+        TLoopStored stored;
         {
             TSongEdit edit(*this);
             e.StoreRecord(*spSong);
-            edit.Inserted(n);
+            // A plain recording is track n; one over the loop range may become takes or go
+            // into a track (seq_loop.cpp).
+            stored = StoreLoopRecording(edit, n, static_cast<Ticks>(m.LParam));
         }
-        QuantizeTake(n);
+        for (int t : stored.inserted) QuantizeTake(t);
         SetSongRange();
         spSong->SetFileModify();
-        if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, n);
-        if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, n);
+        for (int t : stored.inserted) {
+            if (TWindow* w = TrackWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, t);
+            if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_CHANGETRACK, CHANGETRACK_INSERTED, t);
+        }
+        if (stored.changed >= 0) {
+            PostMessage(PM_CHANGEBARS, W(stored.changed), 0);
+        }
+        if (!stored.refusal.empty()) ShowMessageBox(this, stored.refusal, "Cycle Recording", MB_OK | MB_ICONINFORMATION);
     }
 }
 

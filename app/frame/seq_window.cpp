@@ -94,6 +94,10 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Commands(CM_DEVINP, CM_DEVOUT + DEVICE_FIRST_VALUES - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_DEVINP_MORE, CM_DEVOUT_MORE + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_INPUTQUANTIZE, CM_INPUTQUANTIZE + INPUT_QUANTIZE_CHOICES - 1, &TSeqWindow::CmdInputQuantize)
+                                       .Commands(CM_CYCLEMODE, CM_CYCLEMODE + CYCLE_MODE_CHOICES - 1, &TSeqWindow::CmdCycleMode)
+                                       .Command(CM_PUNCH, &TSeqWindow::CmdPunch)
+                                       .Command(CM_LOOPSET, &TSeqWindow::CmdLoopSet)
+                                       .Command(CM_LOOPCLEAR, &TSeqWindow::CmdLoopClear)
                                        .Message(PM_START, &TSeqWindow::PMStart)
                                        .Message(PM_TIME, &TSeqWindow::PMTime)
                                        .Message(PM_NOTE, &TSeqWindow::PMNote)
@@ -127,6 +131,7 @@ void TSeqWindow::SetupWindow()
     nNumOutDevs = devices.OutputCount();
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
     AddInputQuantizeMenu();
+    AddLoopMenus();
     LoadSettings();
     SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();

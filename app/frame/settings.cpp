@@ -67,6 +67,12 @@ bool Apply(TSettings& s, const std::string& key, const std::string& value, bool&
         TSnap snap;
         if (!ParseSnap(value, snap)) return false;
         s.inputQuantize = SnapLabel(snap);
+    } else if (key == "cycle-mode") {
+        if (value != "new-take" && value != "overdub" && value != "replace") return false;
+        s.cycleMode = value;
+    } else if (key == "punch") {
+        if (value != "on" && value != "off") return false;
+        s.punch = value == "on";
     } else known = false;
     return true;
 }
@@ -160,6 +166,8 @@ std::string FormatSettings(const TSettings& s)
     t += "keyboard-velocity=" + std::to_string(s.keyboardVelocity) + "\n";
     t += "step-velocity=" + (s.stepVelocity == 0 ? std::string("played") : std::to_string(s.stepVelocity)) + "\n";
     t += "input-quantize=" + s.inputQuantize + "\n";
+    t += "cycle-mode=" + s.cycleMode + "\n";
+    t += "punch=" + std::string(s.punch ? "on" : "off") + "\n";
     for (const auto& [key, value] : s.unknown) t += key + "=" + value + "\n";
     return t;
 }

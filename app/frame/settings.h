@@ -9,7 +9,7 @@
 // rename, so a reader never sees half a file. Plain C++, no toolkit. User-interface thread.
 //
 // Names kept for settings still to come (not read or written yet): count-in, metronome,
-// metronome-accent, metronome-beat, loop, cycle-mode, punch.
+// metronome-accent, metronome-beat, loop.
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +22,8 @@ struct TSettings {
     int keyboardVelocity = 100;   ///< the computer keyboard's velocity (1 .. 127)
     int stepVelocity = 0;         ///< step input's velocity: 0 the played one, else 1 .. 127
     std::string inputQuantize = "off";  ///< a snap value ("off", "1/16", "1/8t", ...) recordings land on
+    std::string cycleMode = "new-take"; ///< how a recording over the loop range keeps its passes: "new-take", "overdub", "replace"
+    bool punch = false;                  ///< recordings keep only the loop range (punch in and out)
     /// Lines of keys this version does not know, kept as read (key, value).
     std::vector<std::pair<std::string, std::string>> unknown;
     friend bool operator==(const TSettings&, const TSettings&) = default;

@@ -151,4 +151,54 @@ TEST(Allocation, NoneOnTheTimerThreadDuringPlayback)
     EXPECT_EQ(g_timerAllocations.load(), 0);
 }
 
+TEST(Allocation, NoneOnTheTimerThreadAtTheLoopRangesSeams)
+{
+    mm::MidiDevices devices;
+    auto* out = new mm::MemoryOutputDevice("Out", 1 << 18);
+    devices.SetMapper(std::unique_ptr<mm::OutputDevice>(out));
+    mm::SetDevices(&devices);
+    const HWND hwnd = RegisterWindow();
+    SetBeepHook([] {});
+    mm::Timer& timer = mm::GetTimer();
+    timer.SetEventAt(mm::NowMicros(), [](void*, mm::TimerId) { g_timerThread = pthread_self(); }, nullptr);
+    WaitFor([] { return g_timerThread.load() != pthread_t{}; });
+    Ticks wraps = 0;
+    {
+        TSong song(hwnd);
+        song.SetMeterUp(1); // a bar of one beat: 250 ms at 240 a minute
+        song.SetDivision(480);
+        song.SetTempo(240);
+        for (int k = 0; k < 4; ++k) {
+            TTrack* t = song.AppNewTrack();
+            t->InsertEmpty(nullptr, 4);
+            t->SetChannel(1 + k);
+            t->AppStartingCtrl(0, 0xB0, 7, 100);
+            for (int bar = 1; bar <= 4; ++bar)
+                for (int tick = k; tick < 480; tick += 16) {
+                    AddNote(*t, bar, tick, 40, 40 + (tick / 16) % 40); // held over the seams
+                    if (tick % 64 == k)
+                        AddCtrl(*t, bar, tick, 0xB0, 10, tick % 128);
+                }
+        }
+        song.SetMasterLoop(1);
+        ASSERT_TRUE(song.SetLoopRange(1, 2));
+        g_watch = true;
+        song.SetUpPlay(0);
+        ASSERT_EQ(song.Play(), 1);
+        WaitFor([&] { return song.GetLoopWraps() >= 4; });
+        song.Stop();
+        WaitFor([&] { return !song.IsPlaying(); });
+        g_watch = false;
+        wraps = song.GetLoopWraps();
+        song.CloseDevices();
+    }
+    SetBeepHook(nullptr);
+    UnregisterWindow(hwnd);
+    mm::SetDevices(nullptr);
+    DispatchPending();
+    EXPECT_GE(wraps, 4);
+    EXPECT_EQ(out->Lost(), 0u);
+    EXPECT_EQ(g_timerAllocations.load(), 0);
+}
+
 } // namespace

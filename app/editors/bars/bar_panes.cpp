@@ -26,6 +26,11 @@ constexpr TColor kMeterMark = RGB(200, 0, 0);  // a meter change on the bar rule
 constexpr int kMeterY = kLabelY + 8;            // its meter, below the bar numbers
 constexpr int kLabelFontHeight = 8;
 constexpr int kLabelFontWidth = 8;
+constexpr TColor kLoopBand = RGB(190, 235, 190);  // the loop range, behind its bar numbers
+constexpr TColor kLoopMark = RGB(0, 128, 0);      // and its edges
+constexpr int kLoopTop = 10;                      // the pane's first row below the window's top
+constexpr int kLoopHigh = 20;                     // down to the grid
+constexpr int kLoopEdge = 2;
 
 // A bordered cell with its text, centred or from the left; the text is clipped to the cell,
 // then the clip is the painted rectangle again.
@@ -130,6 +135,13 @@ void TBarNumWindow::Paint(TDC& dc, const TRect& rect)
     const std::int32_t left = rect.x + static_cast<std::int32_t>(sc->XPos * kCell);
     const std::int32_t top = rect.y + static_cast<std::int32_t>(sc->YPos * kCell);
     dc.FillRect({left, top, rect.w, rect.h}, TBrush{kWhite});
+    // The loop range: a green band behind its bars' numbers, its edges in dark green.
+    if (const TSong* s = Song(); s && s->HasLoopRange()) {
+        const std::int32_t x0 = s->GetLoopFirst() * kCell, x1 = (s->GetLoopLast() + 1) * kCell;
+        dc.FillRect({x0, kLoopTop, x1 - x0, kLoopHigh}, TBrush{kLoopBand});
+        dc.FillRect({x0, kLoopTop, kLoopEdge, kLoopHigh}, TBrush{kLoopMark});
+        dc.FillRect({x1 - kLoopEdge, kLoopTop, kLoopEdge, kLoopHigh}, TBrush{kLoopMark});
+    }
     dc.SelectFont(hfontNum);
     dc.SetBkOpaque(false);
     char label[16];

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "songcore/loop_range.h"
 #include "songcore/meter.h"
 #include "songcore/meter_map.h"
 #include "songcore/tempo_map.h"
@@ -261,6 +262,24 @@ public:
     /// it), overlapping notes of one pitch included. Program thread, timer not running.
     void SizeMidiOff();
 
+    // The loop range: bars the song loops over while MasterLoop is on, seamlessly (the tracks
+    // start again at the left edge on the same clock). It belongs to the song, not to its file.
+    // Set on the program's thread; a run takes it when it is set up (SetUpPlay).
+
+    /// Bars first .. last (0-based, both included); refused (false) unless 0 <= first <= last.
+    bool SetLoopRange(std::int32_t first, std::int32_t last);
+    void ClearLoopRange() { nLoopFirst = 0, nLoopLast = -1; }
+    bool HasLoopRange() const { return nLoopLast >= nLoopFirst; }
+    std::int32_t GetLoopFirst() const { return nLoopFirst; }
+    std::int32_t GetLoopLast() const { return nLoopLast; }
+    /// The range's ticks [left, right) on the song's bars (empty without a range, or when the
+    /// range lies past the song's last bar; cut to the song's bars).
+    TLoopTicks LoopTicks() const;
+    /// The jumps back to the left edge the run set up last has made (read at any time).
+    Ticks GetLoopWraps() const { return nLoopWraps.load(); }
+    /// The range the run set up last loops over (empty: it does not loop over a range).
+    TLoopTicks GetRunLoop() const { return TLoopTicks{nLoopLeft, nLoopRight}; }
+
     /// Tick of the next thing the timer handles while playing (the current time otherwise).
     Ticks GetNextUpdate() const { return nNextUpdate; }
     /// Tracks in the next-event table.
@@ -400,6 +419,14 @@ private:
     void PassTempoChanges(Ticks now);
     // Takes a new anchor: tick t is at wall time micros, with the tick time now set.
     void SetAnchor(std::uint64_t micros, Ticks t);
+    // Takes the loop range for a run being set up (program thread, timer not running).
+    void TakeLoopRange();
+    // Whether the step at beat tick now jumps back to the loop range's left edge. Timer step.
+    bool LoopWrapDue(Ticks now) const;
+    // The jump back: ends the sounding notes, starts the tracks again at the left edge, takes a
+    // new anchor there at the right edge's time and plays the notes due at the left edge.
+    // Returns the left edge. Timer step only; allocates nothing.
+    Ticks WrapLoop(Ticks now);
     // Record tick of an input message stamped millis on the platform clock.
     Ticks RecordTick(std::uint32_t millis) const;
     // Pushes e into the next-event table.
@@ -466,6 +493,15 @@ private:
     std::atomic<Ticks> nAnchorTick{0};
     std::atomic<double> fAnchorTickTime{0.0}; // the tick time at tick 0 the anchor was taken with
     double fStepTickTime = 0.0; // the same, as the timer step compares it with fTickTime
+    // The loop range (program's) and the run's copy of it in ticks (the timer step's while it
+    // runs); the jumps back of the run, and the ticks the recording's clock is ahead of the
+    // song's by them (written with the anchor, under its sequence count).
+    std::int32_t nLoopFirst = 0;
+    std::int32_t nLoopLast = -1;
+    Ticks nLoopLeft = 0;
+    Ticks nLoopRight = 0;
+    std::atomic<Ticks> nLoopWraps{0};
+    std::atomic<Ticks> nAnchorRecOffset{0};
     TTrack* tpCurrentRec = nullptr;
     TNote* Table[129] = {};
     // System-exclusive messages of the recording: written by the input thread only while the

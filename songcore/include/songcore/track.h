@@ -186,6 +186,11 @@ public:
     /// when the track takes no part. With save 0 it also sends what a device needs to be in
     /// the state of time t; with save 1 it sends nothing and events at t are returned.
     TEvent* StartTrack(Ticks t, int save);
+    /// StartTrack(t, 0) from the timer step, at a jump back to the loop range's left edge: the
+    /// bar shown as now playing is left to the program (SetCurrentPlayAt). Timer step only.
+    TEvent* RestartTrack(Ticks t) { return StartAt(t, false, false); }
+    /// Shows the bar of song time t as now playing, as StartTrack does. Program thread.
+    void SetCurrentPlayAt(Ticks t);
     /// Advances to the following event and returns it, its real start set.
     TEvent* GetNextEvent();
     /// From bpNextPlay on, finds the first bar with events; true when no wrap happened.
@@ -216,6 +221,8 @@ private:
     // Clears the own channel of every channel message of the track (they then follow its
     // channel). Walks the track; writes only the messages that had one.
     void ClearOwnChannels();
+    // StartTrack's work; display: also set the bar shown as now playing.
+    TEvent* StartAt(Ticks t, bool save, bool display);
     // Moves a display cursor to bar n by the shortest walk.
     void MoveDisplay(TBar*& cursor, Ticks& number, Ticks n);
     // Nulls the cursors that point into a run of bars about to be detached.
