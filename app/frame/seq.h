@@ -24,6 +24,11 @@
 // (Off, 1/4, 1/8, 1/16, 1/32, 1/8t, 1/16t).
 constexpr int CM_INPUTQUANTIZE = 850;
 constexpr int INPUT_QUANTIZE_CHOICES = 7;
+// Devices > Count-in: bars of the metronome before a recording, item i is CM_COUNTIN + i (None,
+// One Bar, Two Bars); Devices > MIDI Metronome switches the metronome between the beep and notes.
+constexpr int CM_COUNTIN = 870;
+constexpr int COUNT_IN_CHOICES = 3;
+constexpr int CM_MIDIMETRONOME = 873;
 
 class TTapeDialog;
 class TViewMidiWindow;
@@ -199,6 +204,13 @@ public:
     /// A recording just stored as track n (one step of history): with input quantize on, its
     /// notes land on the grid as a second step (undo gives the raw take back).
     void QuantizeTake(int n);
+    // The count-in and the metronome's kind (seq_metronome.cpp).
+    /// Devices > Count-in: none, one or two bars.
+    void CmdCountIn(TMessage& m);
+    /// Devices > MIDI Metronome: the metronome as notes on channel 10 of the output, or the beep.
+    void CmdMidiMetronome(TMessage& m);
+    /// Hands the count-in and the metronome's kind to the song (before a start).
+    void ApplyMetronome();
     TSettings Settings;
     TComputerKeyboard Keyboard;
     /// Step input ends (play and record need the song, and the recording the input).
@@ -218,6 +230,8 @@ private:
     bool hasInput_ = false;
     int keyboardInput_ = -1;
     void AddInputQuantizeMenu();
+    void AddMetronomeMenu();
+    void ShowMetronomeSettings();
     // The bar of the last position handled while playing (-1: none since the start): the
     // engine may skip positions the ring could not take, so the bars passed are counted.
     std::int32_t lastTimeBar_ = -1;

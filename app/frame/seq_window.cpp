@@ -94,6 +94,8 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Commands(CM_DEVINP, CM_DEVOUT + DEVICE_FIRST_VALUES - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_DEVINP_MORE, CM_DEVOUT_MORE + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_INPUTQUANTIZE, CM_INPUTQUANTIZE + INPUT_QUANTIZE_CHOICES - 1, &TSeqWindow::CmdInputQuantize)
+                                       .Commands(CM_COUNTIN, CM_COUNTIN + COUNT_IN_CHOICES - 1, &TSeqWindow::CmdCountIn)
+                                       .Command(CM_MIDIMETRONOME, &TSeqWindow::CmdMidiMetronome)
                                        .Message(PM_START, &TSeqWindow::PMStart)
                                        .Message(PM_TIME, &TSeqWindow::PMTime)
                                        .Message(PM_NOTE, &TSeqWindow::PMNote)
@@ -128,6 +130,7 @@ void TSeqWindow::SetupWindow()
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
     AddInputQuantizeMenu();
     LoadSettings();
+    AddMetronomeMenu();
     SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();
     SetIdleAction([this] { UpdateTitle(); });
