@@ -171,8 +171,13 @@ private slots:
         ClickTape(*again, IDC_TAPE_RECORD);
         QTRY_VERIFY_WITH_TIMEOUT(again->Song()->IsPlaying(), 20000);
         QCOMPARE(again->Song()->GetCountIn(), 2);
+        QVERIFY(again->Song()->IsCountingIn());  // two bars of 2 s: still counting in
         StopRecording(*again);
-        QCOMPARE(again->Song()->GetTracksNum(), 1);  // stopped in the count-in: nothing was recorded
+        // Stopped in the count-in: the take is stored as any stopped recording, with nothing in it
+        // (the replay's first note came during the count-in).
+        QCOMPARE(again->Song()->GetTracksNum(), 2);
+        QVERIFY(NotesOf(again->Song()->GetTrack(1), false).empty());
+        again->Song()->ClearFileModify();
     }
 
     void aBarOfCountInOnTheMidiMetronome()
@@ -259,8 +264,13 @@ int main(int argc, char** argv)
     std::ofstream(replay) << "1000 90 3C 64\n1100 80 3C 00\n2600 90 3E 64\n2700 80 3E 00\n3100 90 40 64\n3200 80 40 00\n";
     setenv("ZELMORA_MIDI_REPLAY", replay.c_str(), 1);
     TestApplication();
+    // The metronome's beep is a click on the built-in synth's audio output, as the program has it.
+    SetBeepHook(&mm::SoundClick);
+    SetAccentBeepHook(&mm::SoundClickAccent);
     CountInTest t;
     const int status = QTest::qExec(&t, int(args.size()), args.data());
+    SetAccentBeepHook(nullptr);
+    SetBeepHook(nullptr);
     EndTestApplication();
     mm::ReleaseSystemDevices();
     return status;
