@@ -97,6 +97,7 @@ void TSong::ShutDownEngine()
     if (hMidiOut) {
         for (int i = 1; i <= nNoteOff; ++i)
             npMidiOff[i]->PlayOff();
+        MetronomeNoteOff();
         SendSustain(0);
         delete hMidiOut;
         hMidiOut = nullptr;

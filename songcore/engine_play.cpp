@@ -81,18 +81,11 @@ void TSong::Resume()
     const mm::TimerCaps caps = timer.Caps();
     wTimerRes = std::min(std::max(caps.minPeriodMs, 1u), caps.maxPeriodMs);
     timer.BeginPeriod(wTimerRes);
+    if (BeginCountIn())
+        return; // the count-in's last step starts the song's run
 
     const Ticks now = nTime;
-    Ticks next = epMidiOn[1]->GetRealStart();
-    SendSustain(127); // a pause lifted the pedal the song held down
-    if (nNoteOff > 0) {
-        for (int i = 1; i <= nNoteOff; ++i) {
-            PostNote(PM_NOTE, npMidiOff[i], &LostNote);
-            npMidiOff[i]->PlayOn();
-        }
-        next = std::min(npMidiOff[1]->GetRealEnd(), next);
-    }
-    next = std::min(next, nNextUpdate);
+    const Ticks next = StartSounding();
     SetAnchor(mm::NowMicros(), now);
     if (RECORDING)
         FirstEvent = 0;
@@ -106,6 +99,20 @@ void TSong::Resume()
         nTime = now;
         EndTimerRun(true); // no timer: the notes just switched on go off, PM_STOP is posted
     }
+}
+
+Ticks TSong::StartSounding()
+{
+    Ticks next = epMidiOn[1]->GetRealStart();
+    SendSustain(127); // a pause lifted the pedal the song held down
+    if (nNoteOff > 0) {
+        for (int i = 1; i <= nNoteOff; ++i) {
+            PostNote(PM_NOTE, npMidiOff[i], &LostNote);
+            npMidiOff[i]->PlayOn();
+        }
+        next = std::min(npMidiOff[1]->GetRealEnd(), next);
+    }
+    return std::min(next, nNextUpdate);
 }
 
 void TSong::MidiOutOn()

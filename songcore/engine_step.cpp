@@ -61,6 +61,10 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         wTransport.store(0);
         return;
     }
+    if (CountingIn.load()) {
+        CountInStep();
+        return;
+    }
     Ticks now = nTime;
     const HWND window = hwndMain; // for the posts after the run ended
     // A tempo change takes a new anchor at this tick's time on the old one: a change of the
@@ -76,12 +80,8 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         if (wrapped)
             now = WrapLoop(now);
         PostLatest(LostTime, PM_TIME, 0, now);
-        if (Metronom) {
-            if (Meters.BarStart(Meters.BarAt(now)) == now)
-                MessageBeepAccent(); // the first beat of a bar
-            else
-                MessageBeep();
-        }
+        if (Metronom)
+            SoundMetronome(Meters.BarStart(Meters.BarAt(now)) == now, false); // accent: a bar's first beat
         nNextUpdate = NextBeat(now);
         SendProgramChanges();
         // A pending pause or stop is taken by setting ENDING in the same exchange that reads
@@ -108,6 +108,8 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
             }
         }
     }
+    if (Metro.noteKey >= 0 && Metro.offTick <= now)
+        MetronomeNoteOff();
     while (npMidiOff[1]->GetRealEnd() <= now)
         MidiOutOff();
     while (epMidiOn[1]->GetRealStart() <= now)
@@ -118,6 +120,8 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         return;
     }
     next = std::min(next, nNextUpdate);
+    if (Metro.noteKey >= 0)
+        next = std::min(next, Metro.offTick);
     if (!ArmTimer(next)) {
         nTime = now; // the timer refused: stopped where it is, nothing left sounding
         EndTimerRun(true);
@@ -140,6 +144,8 @@ void TSong::StopNotes()
         RetireInput();
     for (int i = 1; i <= nNoteOff; ++i)
         npMidiOff[i]->PlayOff();
+    MetronomeNoteOff();
+    CountingIn = false;
     const bool stop = (wTransport.load() & STOPREQ) != 0;
     const HWND window = hwndMain;
     // A sustain pedal held down would keep the released notes sounding: lift it. A pause

@@ -33,6 +33,11 @@ constexpr int CYCLE_MODE_CHOICES = 3;
 constexpr int CM_PUNCH = 866;
 constexpr int CM_LOOPSET = 930;
 constexpr int CM_LOOPCLEAR = 931;
+// Devices > Count-in: bars of the metronome before a recording, item i is CM_COUNTIN + i (None,
+// One Bar, Two Bars); Devices > MIDI Metronome switches the metronome between the beep and notes.
+constexpr int CM_COUNTIN = 870;
+constexpr int COUNT_IN_CHOICES = 3;
+constexpr int CM_MIDIMETRONOME = 873;
 
 class TTapeDialog;
 class TSongEdit;
@@ -237,6 +242,13 @@ public:
     void FollowLoopJump(Ticks t);
     /// A recorded note's message with its start folded into the loop range (cycle recording).
     void FoldRecordedNote(WPARAM& w, LPARAM& l) const;
+    // The count-in and the metronome's kind (seq_metronome.cpp).
+    /// Devices > Count-in: none, one or two bars.
+    void CmdCountIn(TMessage& m);
+    /// Devices > MIDI Metronome: the metronome as notes on channel 10 of the output, or the beep.
+    void CmdMidiMetronome(TMessage& m);
+    /// Hands the count-in and the metronome's kind to the song (before a start).
+    void ApplyMetronome();
     TSettings Settings;
     TComputerKeyboard Keyboard;
     /// Step input ends (play and record need the song, and the recording the input).
@@ -266,6 +278,8 @@ private:
         TLoopTicks range;
         int target = -1;
     } loopRec_;
+    void AddMetronomeMenu();
+    void ShowMetronomeSettings();
     // The bar of the last position handled while playing (-1: none since the start): the
     // engine may skip positions the ring could not take, so the bars passed are counted.
     std::int32_t lastTimeBar_ = -1;

@@ -73,6 +73,7 @@ void TSeqWindow::PMStart(TMessage& m)
     if (e.IsPlaying(*spSong)) return;
     SettleNoteWindows(*this);
     EndStepInput();
+    ApplyMetronome();
     e.SetUpPlay(*spSong, wDeviceOut);
     if (const int error = spSong->GetOutputError()) {
         // The output did not open (the built-in synth without its library, a port that went

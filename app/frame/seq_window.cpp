@@ -98,6 +98,8 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_PUNCH, &TSeqWindow::CmdPunch)
                                        .Command(CM_LOOPSET, &TSeqWindow::CmdLoopSet)
                                        .Command(CM_LOOPCLEAR, &TSeqWindow::CmdLoopClear)
+                                       .Commands(CM_COUNTIN, CM_COUNTIN + COUNT_IN_CHOICES - 1, &TSeqWindow::CmdCountIn)
+                                       .Command(CM_MIDIMETRONOME, &TSeqWindow::CmdMidiMetronome)
                                        .Message(PM_START, &TSeqWindow::PMStart)
                                        .Message(PM_TIME, &TSeqWindow::PMTime)
                                        .Message(PM_NOTE, &TSeqWindow::PMNote)
@@ -133,6 +135,7 @@ void TSeqWindow::SetupWindow()
     AddInputQuantizeMenu();
     AddLoopMenus();
     LoadSettings();
+    AddMetronomeMenu();
     SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();
     SetIdleAction([this] { UpdateTitle(); });

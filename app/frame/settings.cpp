@@ -74,6 +74,13 @@ bool Apply(TSettings& s, const std::string& key, const std::string& value, bool&
         if (value != "on" && value != "off") return false;
         s.punch = value == "on";
     } else known = false;
+    } else if (key == "count-in") return ReadNumber(value, 0, 2, s.countIn);
+    else if (key == "metronome") {
+        if (value != "audio" && value != "midi") return false;
+        s.midiMetronome = value == "midi";
+    } else if (key == "metronome-accent") return ReadNumber(value, 0, 127, s.metronomeAccent);
+    else if (key == "metronome-beat") return ReadNumber(value, 0, 127, s.metronomeBeat);
+    else known = false;
     return true;
 }
 }  // namespace
@@ -168,6 +175,10 @@ std::string FormatSettings(const TSettings& s)
     t += "input-quantize=" + s.inputQuantize + "\n";
     t += "cycle-mode=" + s.cycleMode + "\n";
     t += "punch=" + std::string(s.punch ? "on" : "off") + "\n";
+    t += "count-in=" + std::to_string(s.countIn) + "\n";
+    t += std::string("metronome=") + (s.midiMetronome ? "midi" : "audio") + "\n";
+    t += "metronome-accent=" + std::to_string(s.metronomeAccent) + "\n";
+    t += "metronome-beat=" + std::to_string(s.metronomeBeat) + "\n";
     for (const auto& [key, value] : s.unknown) t += key + "=" + value + "\n";
     return t;
 }

@@ -8,8 +8,7 @@
 // not know are kept and written back unchanged. Writing goes through a temporary file and a
 // rename, so a reader never sees half a file. Plain C++, no toolkit. User-interface thread.
 //
-// Names kept for settings still to come (not read or written yet): count-in, metronome,
-// metronome-accent, metronome-beat, loop.
+// Names kept for settings still to come (not read or written yet): loop.
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +23,10 @@ struct TSettings {
     std::string inputQuantize = "off";  ///< a snap value ("off", "1/16", "1/8t", ...) recordings land on
     std::string cycleMode = "new-take"; ///< how a recording over the loop range keeps its passes: "new-take", "overdub", "replace"
     bool punch = false;                  ///< recordings keep only the loop range (punch in and out)
+    int countIn = 0;              ///< bars of the metronome before a recording (0 .. 2)
+    bool midiMetronome = false;   ///< "metronome": audio (false, the beep) or midi (notes on channel 10)
+    int metronomeAccent = 76;     ///< the MIDI metronome's note on a bar's first beat (0 .. 127; high wood block)
+    int metronomeBeat = 77;       ///< its note on the other beats (0 .. 127; low wood block)
     /// Lines of keys this version does not know, kept as read (key, value).
     std::vector<std::pair<std::string, std::string>> unknown;
     friend bool operator==(const TSettings&, const TSettings&) = default;

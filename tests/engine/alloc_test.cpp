@@ -201,4 +201,60 @@ TEST(Allocation, NoneOnTheTimerThreadAtTheLoopRangesSeams)
     EXPECT_EQ(g_timerAllocations.load(), 0);
 }
 
+// A recording's count-in (two bars of the MIDI metronome), a pause in it, a count-in again and
+// the recording after it with the song's metronome as notes: nothing allocated on the timer.
+TEST(Allocation, NoneOnTheTimerThreadDuringACountIn)
+{
+    mm::MidiDevices devices;
+    auto* out = new mm::MemoryOutputDevice("Out", 1 << 16);
+    devices.SetMapper(std::unique_ptr<mm::OutputDevice>(out));
+    auto* in = new mm::ManualInputDevice("In");
+    devices.AddInput(std::unique_ptr<mm::InputDevice>(in));
+    mm::SetDevices(&devices);
+    const HWND hwnd = RegisterWindow();
+    mm::Timer& timer = mm::GetTimer();
+    timer.SetEventAt(mm::NowMicros(), [](void*, mm::TimerId) { g_timerThread = pthread_self(); }, nullptr);
+    WaitFor([] { return g_timerThread.load() != pthread_t{}; });
+    {
+        TSong song(hwnd);
+        song.SetMeter(6, 8);
+        song.SetDivision(480);
+        song.SetTempo(600); // an eighth of 50 ms: a bar of 6/8 lasts 300 ms
+        TTrack* t = song.AppNewTrack();
+        t->InsertEmpty(nullptr, 4);
+        song.SetMetronom(1);
+        song.SetMidiMetronome(true);
+        song.SetCountIn(2);
+        g_watch = true;
+        ASSERT_GE(song.SetUpRecord(0, 0, 0), 0);
+        ASSERT_EQ(song.Record(), 1);
+        song.SetUpPlay(0);
+        ASSERT_EQ(song.Play(), 1);
+        EXPECT_TRUE(song.IsCountingIn());
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        song.Pause();
+        WaitFor([&] { return song.IsPausing(); });
+        song.Pause(); // resumed: a count-in again
+        WaitFor([&] { return !song.IsCountingIn(); });
+        EXPECT_TRUE(song.IsPlaying());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        song.Stop();
+        WaitFor([&] { return !song.IsPlaying(); });
+        g_watch = false;
+        song.StoreRecord();
+        song.CloseDevices();
+    }
+    UnregisterWindow(hwnd);
+    mm::SetDevices(nullptr);
+    DispatchPending();
+    int on = 0, off = 0;
+    for (const auto& m : out->Messages()) {
+        on += m.bytes[0] == 0x99;
+        off += m.bytes[0] == 0x89;
+    }
+    EXPECT_GE(on, 12 + 6) << "two bars of count-in and the recording's beats";
+    EXPECT_EQ(on, off) << "every metronome note ended";
+    EXPECT_EQ(g_timerAllocations.load(), 0);
+}
+
 } // namespace

@@ -70,12 +70,12 @@ TEST(Settings, WrittenAndReadBack)
     TempDir d;
     const std::string path = d.File("zelmora/settings");  // its folder is made
     TSettings s = Chosen();
-    s.unknown = {{"count-in", "1"}};  // a key of a later version survives
+    s.unknown = {{"a-later-setting", "1"}};  // a key of a later version survives
     ASSERT_EQ(WriteSettings(path, s), "");
     const std::string text = Read(path);
     EXPECT_NE(text.find("\noutput=Capture\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\ninput=Computer keyboard\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\ncount-in=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\na-later-setting=1\n"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(path + ".new"));  // the temporary file was renamed
     const TSettingsRead r = ReadSettings(path);
     EXPECT_EQ(r.problem, "");
@@ -84,6 +84,34 @@ TEST(Settings, WrittenAndReadBack)
     s.output = "Loopback";
     ASSERT_EQ(WriteSettings(path, s), "");
     EXPECT_EQ(ReadSettings(path).settings.output, "Loopback");
+}
+
+TEST(Settings, CountInAndMetronomeWrittenAndReadBack)
+{
+    TempDir d;
+    const std::string path = d.File("zelmora/settings");
+    // The defaults: no count-in, the metronome as the beep, the wood blocks as its notes.
+    const TSettings none;
+    EXPECT_EQ(none.countIn, 0);
+    EXPECT_FALSE(none.midiMetronome);
+    EXPECT_EQ(none.metronomeAccent, 76);
+    EXPECT_EQ(none.metronomeBeat, 77);
+    const std::string defaults = FormatSettings(none);
+    for (const char* line : {"\ncount-in=0\n", "\nmetronome=audio\n", "\nmetronome-accent=76\n", "\nmetronome-beat=77\n"})
+        EXPECT_NE(defaults.find(line), std::string::npos) << defaults;
+    TSettings s;
+    s.countIn = 2;
+    s.midiMetronome = true;
+    s.metronomeAccent = 37;
+    s.metronomeBeat = 42;
+    ASSERT_EQ(WriteSettings(path, s), "");
+    const std::string text = Read(path);
+    for (const char* line : {"\ncount-in=2\n", "\nmetronome=midi\n", "\nmetronome-accent=37\n", "\nmetronome-beat=42\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+    const TSettingsRead r = ReadSettings(path);
+    EXPECT_EQ(r.problem, "");
+    EXPECT_EQ(r.settings, s);
+    EXPECT_TRUE(r.settings.unknown.empty()) << "the names are this version's own";
 }
 
 TEST(Settings, MissingFileGivesTheDefaultsSilently)
@@ -106,6 +134,10 @@ TEST(Settings, DamagedFileGivesTheDefaultsAndOneSentence)
     inputOnly.input = "Replay";
     TSettings octave2;
     octave2.keyboardOctave = 2;
+    TSettings countIn1Midi;
+    countIn1Midi.countIn = 1;
+    countIn1Midi.midiMetronome = true;
+    countIn1Midi.metronomeBeat = 42;
     const Case cases[] = {
         {"input=Replay\nthis is no setting\n", inputOnly, "1 line not understood, the first is line 2"},
         {"keyboard-octave=12\ninput=Replay\n", inputOnly, "the first is line 1"},
@@ -113,6 +145,9 @@ TEST(Settings, DamagedFileGivesTheDefaultsAndOneSentence)
         {"input-quantize=1/7\ninput=Replay\n", inputOnly, "line 1"},
         {"step-velocity=200\n=Replay\nInput=Replay\ninput=Replay\n", inputOnly, "3 lines"},
         {"\x7f" "ELF\x02\x01\x01\x00\x00\x00\xff\xfe\n\x00\x00input=x\ninput=Replay\n", inputOnly, "2 lines"},
+        {"count-in=3\nmetronome=loud\nmetronome-accent=128\nmetronome-beat=x\ninput=Replay\n", inputOnly, "4 lines"},
+        {"count-in=-1\nmetronome=MIDI\nmetronome-beat=\ninput=Replay\n", inputOnly, "3 lines"},
+        {"count-in=1\nmetronome=midi\nmetronome-beat=42\n", countIn1Midi, ""},
         {"# a comment\n\nkeyboard-octave=2\r\n", octave2, ""},
         {"", TSettings{}, ""},
     };

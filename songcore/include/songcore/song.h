@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "songcore/loop_range.h"
+#include "songcore/count_in.h"
 #include "songcore/meter.h"
 #include "songcore/meter_map.h"
 #include "songcore/tempo_map.h"
@@ -314,6 +315,22 @@ public:
     int GetPlayWhileRecord() const { return PlayWhileRecord; }
     void SetPlayWhileRecord(int on) { PlayWhileRecord = on; }
 
+    // The count-in and the metronome's notes (engine_countin.cpp, engine_metronome.cpp).
+
+    /// Bars of the metronome (0 .. kMaxCountInBars) heard before a recording's time starts:
+    /// each start of a recording run (a paused one resumed too) counts in first, in the meter
+    /// and tempo in force at its position, which stays where it is meanwhile. Program thread.
+    void SetCountIn(int bars);
+    int GetCountIn() const { return nCountInBars; }
+    /// The metronome as notes on channel 10 of the song's output (accent on a bar's first
+    /// beat, beat on the others; 0 .. 127), or (off) as the beep. Heard from the next beat on.
+    void SetMidiMetronome(bool on, int accent = kMetronomeAccentNote, int beat = kMetronomeBeatNote);
+    bool GetMidiMetronome() const { return MidiMetronome != 0; }
+    int GetMetronomeAccent() const { return nMetronomeNotes.load() & 0x7F; }
+    int GetMetronomeBeat() const { return (nMetronomeNotes.load() >> 8) & 0x7F; }
+    /// The run counts in: the song's time (and the recording's) has not started yet. Any thread.
+    bool IsCountingIn() const { return CountingIn.load(); }
+
     // Read and written by the program directly.
     char acFileName[kFileNameSize];
     int MixerTrackNum[kMixerStrips];
@@ -518,6 +535,30 @@ private:
     std::size_t nRecSysExDropped = 0;
     std::atomic<int> FirstEvent{1};
     std::atomic<bool> InputOpen{false};
+
+    // The count-in and the metronome's notes (engine_countin.cpp, engine_metronome.cpp).
+    // Resume: starts the count-in of a recording run when one is set (false: none). Program
+    // thread, before the timer is armed.
+    bool BeginCountIn();
+    // One step of the count-in: its click and the metronome's note-off when due, a pending
+    // pause or stop, and at its end the song's run from its position. Timer step.
+    void CountInStep();
+    // Arms the timer for wall time micros (the count-in's schedule); false when refused.
+    bool ArmTimerAt(std::uint64_t micros);
+    // Puts the pedal down again, switches on the notes found sounding at the position and
+    // returns the tick of the run's first step. The run's owner, as it begins.
+    Ticks StartSounding();
+    // Sounds the metronome for a beat: the beep, or the note (ended at Metro.offTick, or at
+    // Metro.offMicros during a count-in). The run's owner.
+    void SoundMetronome(bool accent, bool countIn);
+    // Sends the note-off of the metronome's note when one sounds. The run's owner, or the
+    // program's thread when no run is in progress.
+    void MetronomeNoteOff();
+    std::atomic<int> nCountInBars{0};
+    std::atomic<int> MidiMetronome{0};
+    std::atomic<int> nMetronomeNotes{kMetronomeAccentNote | kMetronomeBeatNote << 8};
+    std::atomic<bool> CountingIn{false};
+    TMetronomeRun Metro;
 };
 
 /// The song the timer and input callbacks play and record: set by the TSong constructor and
