@@ -32,6 +32,7 @@ int TSong::SetUpPlay(unsigned short wDevOut)
     int error = 0;
     hMidiOut = mm::Devices().OpenOutput(int(wDeviceOut) - 1, &error).release();
     nOutputError = hMidiOut ? 0 : error;
+    OpenClockOuts();
     if (!(RECORDING && !PlayWhileRecord)) {
         for (int i = 0; i < nTracks; ++i)
             if (TEvent* e = Track[i]->StartTrack(now, 0))
@@ -92,6 +93,7 @@ void TSong::Resume()
         next = std::min(npMidiOff[1]->GetRealEnd(), next);
     }
     next = std::min(next, nNextUpdate);
+    ClockOutResume();
     SetAnchor(mm::NowMicros(), now);
     if (RECORDING)
         FirstEvent = 0;

@@ -104,6 +104,8 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
             }
         }
     }
+    // After a pause or stop is taken: the clock of the tick it stops at goes out on Continue.
+    ClockOutStep();
     while (npMidiOff[1]->GetRealEnd() <= now)
         MidiOutOff();
     while (epMidiOn[1]->GetRealStart() <= now)
@@ -143,6 +145,7 @@ void TSong::StopNotes()
     SendSustain(0);
     if (stop)
         wSustainDown = 0;
+    ClockOutStopped();
     const Ticks at = nTime;
     if (stop) {
         RetireOutput();

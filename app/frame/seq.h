@@ -24,6 +24,10 @@
 // (Off, 1/4, 1/8, 1/16, 1/32, 1/8t, 1/16t).
 constexpr int CM_INPUTQUANTIZE = 850;
 constexpr int INPUT_QUANTIZE_CHOICES = 7;
+// Devices > Send Clock: item k is output device k (output selection k + 1), checked when it
+// gets MIDI clock.
+constexpr int CM_CLOCKOUT = 12000;
+constexpr int CLOCK_OUT_ITEMS = 1000;
 
 class TTapeDialog;
 class TViewMidiWindow;
@@ -218,6 +222,14 @@ private:
     bool hasInput_ = false;
     int keyboardInput_ = -1;
     void AddInputQuantizeMenu();
+    // Devices > Send Clock (seq_clock.cpp): the pop-up, its check marks from the settings, a
+    // click on a port, the ports handed to the song before SetUpPlay, and the box for one that
+    // did not open after it.
+    void AddClockOutMenu();
+    void ShowClockOutputs();
+    void CmdClockOut(TMessage& m);
+    void GiveClockOutputs();
+    void TellClockOutFailed();
     // The bar of the last position handled while playing (-1: none since the start): the
     // engine may skip positions the ring could not take, so the bars passed are counted.
     std::int32_t lastTimeBar_ = -1;

@@ -94,6 +94,7 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Commands(CM_DEVINP, CM_DEVOUT + DEVICE_FIRST_VALUES - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_DEVINP_MORE, CM_DEVOUT_MORE + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdDevice)
                                        .Commands(CM_INPUTQUANTIZE, CM_INPUTQUANTIZE + INPUT_QUANTIZE_CHOICES - 1, &TSeqWindow::CmdInputQuantize)
+                                       .Commands(CM_CLOCKOUT, CM_CLOCKOUT + CLOCK_OUT_ITEMS - 1, &TSeqWindow::CmdClockOut)
                                        .Message(PM_START, &TSeqWindow::PMStart)
                                        .Message(PM_TIME, &TSeqWindow::PMTime)
                                        .Message(PM_NOTE, &TSeqWindow::PMNote)
@@ -127,7 +128,9 @@ void TSeqWindow::SetupWindow()
     nNumOutDevs = devices.OutputCount();
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
     AddInputQuantizeMenu();
+    AddClockOutMenu();
     LoadSettings();
+    ShowClockOutputs();
     SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();
     SetIdleAction([this] { UpdateTitle(); });

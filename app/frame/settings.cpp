@@ -67,6 +67,11 @@ bool Apply(TSettings& s, const std::string& key, const std::string& value, bool&
         TSnap snap;
         if (!ParseSnap(value, snap)) return false;
         s.inputQuantize = SnapLabel(snap);
+    } else if (key == "clock-out") {
+        if (value.empty()) return false;
+        for (const std::string& name : s.clockOut)
+            if (name == value) return true;
+        s.clockOut.push_back(value);
     } else known = false;
     return true;
 }
@@ -160,6 +165,8 @@ std::string FormatSettings(const TSettings& s)
     t += "keyboard-velocity=" + std::to_string(s.keyboardVelocity) + "\n";
     t += "step-velocity=" + (s.stepVelocity == 0 ? std::string("played") : std::to_string(s.stepVelocity)) + "\n";
     t += "input-quantize=" + s.inputQuantize + "\n";
+    for (const std::string& name : s.clockOut)
+        if (!Line(name).empty()) t += "clock-out=" + Line(name) + "\n";
     for (const auto& [key, value] : s.unknown) t += key + "=" + value + "\n";
     return t;
 }

@@ -22,6 +22,9 @@ struct TSettings {
     int keyboardVelocity = 100;   ///< the computer keyboard's velocity (1 .. 127)
     int stepVelocity = 0;         ///< step input's velocity: 0 the played one, else 1 .. 127
     std::string inputQuantize = "off";  ///< a snap value ("off", "1/16", "1/8t", ...) recordings land on
+    /// The outputs that get MIDI clock while the song plays, by name: one "clock-out=NAME"
+    /// line each (a name given twice is kept once).
+    std::vector<std::string> clockOut;
     /// Lines of keys this version does not know, kept as read (key, value).
     std::vector<std::pair<std::string, std::string>> unknown;
     friend bool operator==(const TSettings&, const TSettings&) = default;
