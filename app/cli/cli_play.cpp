@@ -43,7 +43,7 @@ bool Seconds(const std::string& text, double& value)
 // "clock-out N (name) does not open (error e)", with the device's reason when it knows one.
 std::string ClockOutDoesNotOpen(std::uint16_t n, int error)
 {
-    return "clock-" + OutputDoesNotOpen(n, error);
+    return "clock-out" + OutputDoesNotOpen(n, error).substr(std::string("output").size());
 }
 
 // Opens and closes each clock output once, so that one that will not open stops the play

@@ -71,7 +71,7 @@ void TSeqWindow::TellClockOutFailed()
 {
     if (!spSong) return;
     if (const std::uint16_t failed = spSong->GetClockOutFailed()) {
-        const std::string text = "MIDI clock cannot be sent: clock-" + OutputDoesNotOpen(failed, spSong->GetClockOutError()) +
+        const std::string text = "MIDI clock cannot be sent: clock output" + OutputDoesNotOpen(failed, spSong->GetClockOutError()).substr(6) +
                                  ". The song plays without it there.";
         ShowMessageBox(this, text.c_str(), "Send Clock", MB_OK | MB_ICONEXCLAMATION);
     }

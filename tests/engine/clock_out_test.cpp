@@ -16,7 +16,7 @@ using Strings = std::vector<std::string>;
 // The clock output: output selection 1 ("Monitor"); the song plays to selection 0 ("Out").
 constexpr std::uint16_t kClockOut = 1;
 
-class ClockOut : public etest::FakeSong {
+class ClockOut : public testing::Test, public etest::FakeSong {
 protected:
     // The messages the clock output got, as "microseconds: bytes".
     Strings ClockSent(std::size_t first = 0)
@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClockOut, TwentyFourClocksAQuarterAtExactTimesThroughATempoAndAMeterChange)
+TEST(ClockOutTimes, TwentyFourClocksAQuarterAtExactTimesThroughATempoAndAMeterChange)
 {
     // 480 000 us a quarter (20 000 us a clock) until the tempo change at the third quarter,
     // 1 000 000 us (41 666.7 us a clock) after it; bar 2 in 6/8 (the step's beats become
@@ -54,7 +54,7 @@ TEST_F(ClockOut, TwentyFourClocksAQuarterAtExactTimesThroughATempoAndAMeterChang
         ASSERT_TRUE(s.song.SetTempoChange(2 * division, 1'000'000));
         TTrack* t = s.Track(3);
         AddNote(*t, 1, 0, division / 2, 60);
-        AddNote(*t, 3, 0, 3 * division / 2, 62); // ends at quarter 4 + 3 + 1.5 = 8.5
+        AddNote(*t, 3, 0, 3 * division / 2, 62); // bar 3 starts at quarter 4 + 3
         const std::uint16_t outs[] = {kClockOut};
         ASSERT_TRUE(s.song.SetClockOutputs(outs, 1));
         ASSERT_EQ(s.Start(), 1);
@@ -64,8 +64,8 @@ TEST_F(ClockOut, TwentyFourClocksAQuarterAtExactTimesThroughATempoAndAMeterChang
         for (const mm::SentMessage& m : s.platform.monitor->Messages())
             if (m.size == 1 && m.bytes[0] == 0xF8)
                 times.push_back(m.micros);
-        // Clocks 0 .. 204: 8.5 quarters, the last one at the last note-off, where the run ends.
-        ASSERT_EQ(times.size(), 205u);
+        // Clocks 0 .. 240: the song's ten quarters (its three bars), the last at its end.
+        ASSERT_EQ(times.size(), 241u);
         for (std::size_t k = 0; k < times.size(); ++k) {
             const double ideal = k < 48 ? double(k) * 20'000.0 : 960'000.0 + double(k - 48) * 1'000'000.0 / 24.0;
             EXPECT_LE(std::fabs(double(times[k]) - ideal), 1.0) << "clock " << k;
@@ -117,9 +117,11 @@ TEST_F(ClockOut, StartPauseContinueStopAndLocate)
 
     // A locate while stopped: the position, in sixteenths (30 ticks each at division 120).
     const std::size_t before = platform.monitor->Count();
-    song.SetTime(240);
+    song.SetTime(300);
     sent = ClockSent(before);
-    EXPECT_EQ(sent, (Strings{std::to_string(platform.clock.NowMicros()) + ": F2 08 00"}));
+    EXPECT_EQ(sent, (Strings{std::to_string(platform.clock.NowMicros()) + ": F2 0A 00"}));
+    song.SetTime(300);
+    EXPECT_EQ(platform.monitor->Count(), before + 1) << "no move, nothing sent";
 
     // A play from tick 100: the clocks begin on the sixteenth at or after it (tick 120).
     const std::uint64_t started = platform.clock.NowMicros();
@@ -143,18 +145,23 @@ TEST_F(ClockOut, TheSongsOwnOutputCarriesTheClockWithoutASecondOpen)
     song.SetUpPlay(kClockOut);
     EXPECT_EQ(platform.monitor->OpenCount(), 1);
     ASSERT_EQ(song.Play(), 1);
-    RunMs(1'000);
+    RunMs(5'000);
     Strings sent;
     for (const mm::SentMessage& m : platform.monitor->Messages())
         sent.push_back(std::to_string(m.micros / 4000) + ": " + Bytes(m));
-    // Start before the first clock, the clock before the notes of its tick, Stop at the end.
-    ASSERT_GE(sent.size(), 6u);
-    EXPECT_EQ(sent[0], "0: FA");
-    EXPECT_EQ(sent[1], "0: C0 02");
-    EXPECT_EQ(sent[2], "0: F8");
-    EXPECT_EQ(sent[3], "0: 90 3C 64");
+    // The set-up sends the track's start (its program, the note sounding at the start tick);
+    // Start comes as the play begins, then the clock before the notes of its tick; Stop at the
+    // song's end (its one bar).
+    ASSERT_GE(sent.size(), 8u);
+    EXPECT_EQ(sent[0], "0: C0 02");
+    EXPECT_EQ(sent[1], "0: 90 3C 64");
+    EXPECT_EQ(sent[2], "0: FA");
+    EXPECT_EQ(sent[3], "0: F8");
     EXPECT_EQ(sent[4], "5: F8");
-    EXPECT_EQ(sent.back(), "10: FC");
+    EXPECT_EQ(sent[5], "10: F8");
+    EXPECT_EQ(sent[6], "10: 90 3C 00");
+    EXPECT_EQ(sent.back(), "480: FC");
+    EXPECT_EQ(sent.size(), 3u + 97 + 1 + 1) << "clocks 0 .. 96, the note-off, Stop";
 }
 
 TEST_F(ClockOut, SelectionsRefused)
