@@ -8,6 +8,8 @@
 #include "frame/seq.h"
 #include "mm/devices.h"
 #include "newres.h"
+#include "songcore/songcore.h"
+#include "ui/provider.h"
 
 namespace {
 std::string OutputDeviceName(int id)

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -176,11 +177,15 @@ TEST_F(JackClock, PlayWithClockOutSendsStartClocksThroughTempoAndMeterChangesAnd
     // Each clock's time from the first against the tempo map: delivery is rounded to the
     // period, and a loaded machine may put a message one period later.
     const double slack = 2 * reader.PeriodMicros() + 3000;
+    double worst = 0;
     for (std::size_t k = 0; k < clocks.size(); ++k) {
         const double ideal = k < 96 ? double(k) * 500'000.0 / 24 : 2'000'000.0 + double(k - 96) * 666'667.0 / 24;
         const double got = double(clocks[k].micros - clocks[0].micros);
         EXPECT_NEAR(got, ideal, slack) << "clock " << k;
+        worst = std::max(worst, std::fabs(got - ideal));
     }
+    RecordProperty("worst_clock_deviation_us", int(worst));
+    RecordProperty("period_us", int(reader.PeriodMicros()));
     // Quarter by quarter: 500 ms before the change, 667 ms after it.
     for (std::size_t q = 0; q + 1 < clocks.size() / 24; ++q) {
         const double length = double(clocks[24 * (q + 1)].micros - clocks[24 * q].micros);
