@@ -48,7 +48,7 @@ int OutputNumber(const std::vector<std::string>& env, const std::string& name)
     return -1;
 }
 
-// Division 96, 120 beats a minute: a note of two quarters.
+// Division 96, 120 beats a minute, 4/4 (no meter given): a note of two quarters in one bar.
 std::string TwoQuarters()
 {
     const std::string path = TempPath("clock_song.mid");
@@ -69,7 +69,7 @@ TEST(ClockOut, PlaySendsStartClocksAndStopToTheSongsOutputAndASecondOne)
     const std::string song = TwoQuarters();
     struct Case {
         std::vector<std::string> args;
-        bool notes; // the song's notes reach Capture too
+        bool notes; // the song's note reaches Capture too
     };
     const Case cases[] = {
         {{"--play", song, "--output", std::to_string(out), "--clock-out", std::to_string(out)}, true},
@@ -92,14 +92,14 @@ TEST(ClockOut, PlaySendsStartClocksAndStopToTheSongsOutputAndASecondOne)
             else if (m.bytes[0] == 'F')
                 transport.push_back(m.bytes);
             else
-                notes += m.bytes.rfind("90 3C", 0) == 0;
+                notes += m.bytes == "90 3C 64";
         }
         EXPECT_EQ(transport, (std::vector<std::string>{"FA", "FC"}));
-        EXPECT_EQ(notes, c.notes ? 2 : 0);
-        // Two quarters: clocks 0 .. 48, the last at the note's end; 500 ms a quarter.
-        ASSERT_EQ(clocks.size(), 49u);
-        EXPECT_NEAR(double(clocks[24] - clocks[0]), 500e3, 30e3);
-        EXPECT_NEAR(double(clocks[48] - clocks[24]), 500e3, 30e3);
+        EXPECT_EQ(notes, c.notes ? 1 : 0);
+        // The song's one bar of 4/4: clocks 0 .. 96, the last at its end; 500 ms a quarter.
+        ASSERT_EQ(clocks.size(), 97u);
+        for (int q = 0; q < 4; ++q)
+            EXPECT_NEAR(double(clocks[24 * (q + 1)] - clocks[24 * q]), 500e3, 30e3) << "quarter " << q;
     }
     std::remove(capture.c_str());
     std::remove(song.c_str());
