@@ -33,6 +33,9 @@
 
 namespace {
 
+// The bench's own thread: its sends (the track starts of SetUpPlay, Start) are not the timer's.
+std::thread::id gMainThread;
+
 double ThreadCpuSeconds()
 {
     timespec ts{};
@@ -57,6 +60,8 @@ public:
     void Send(const std::uint8_t* bytes, std::size_t size) noexcept override
     {
         const std::uint64_t now = mm::NowMicros();
+        if (std::this_thread::get_id() == gMainThread)
+            return;
         const double cpu = ThreadCpuSeconds();
         if (log_.cpuFirst < 0) {
             log_.cpuFirst = cpu;
@@ -163,7 +168,7 @@ TRun Play(double seconds, bool clockOut)
         for (std::size_t k = 0; k < n; ++k)
             run.clockLate.push_back(std::int64_t(clockLog.clock[k]) - std::int64_t(anchor) - ideal[k]);
         // The timer thread: every send of the song and the clock is on it.
-        const TSendLog& log = clockOut ? clockLog : songLog;
+        const TSendLog& log = clockOut && clockLog.cpuFirst >= 0 ? clockLog : songLog;
         const double cpu = std::max(log.cpuLast, songLog.cpuLast) - std::min(log.cpuFirst, songLog.cpuFirst);
         const double wall = double(std::max(log.wallLast, songLog.wallLast) - std::min(log.wallFirst, songLog.wallFirst)) / 1e6;
         run.cpuMsPerSecond = wall > 0 ? cpu * 1000.0 / wall : 0;
@@ -176,6 +181,7 @@ TRun Play(double seconds, bool clockOut)
 
 int main(int argc, char** argv)
 {
+    gMainThread = std::this_thread::get_id();
     double seconds = 6;
     int pairs = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
