@@ -63,6 +63,9 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     }
     const Ticks now = nTime;
     const HWND window = hwndMain; // for the posts after the run ended
+    // Between beats no pause or stop is taken: the clocks due go out before anything else.
+    if (now != nNextUpdate)
+        ClockOutStep();
     // A tempo change takes a new anchor at this tick's time on the old one: a change of the
     // song's map at its own tick, a new tempo at tick 0 (set while playing) at this step.
     PassTempoChanges(now);

@@ -10,7 +10,7 @@
 // pairs (target: at most 100 us) and the timer thread's CPU per second of playback with clock
 // out on and, from a run without it, off.
 //
-//   bench_clock [--seconds S] [--pairs N]   (defaults 6 s, 10 pairs)
+//   bench_clock [--seconds S] [--pairs N]   (defaults 20 s, 10 pairs)
 #include <time.h>
 
 #include <algorithm>
@@ -182,7 +182,7 @@ TRun Play(double seconds, bool clockOut)
 int main(int argc, char** argv)
 {
     gMainThread = std::this_thread::get_id();
-    double seconds = 6;
+    double seconds = 20;
     int pairs = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--seconds"))
