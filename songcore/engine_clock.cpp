@@ -83,10 +83,12 @@ void TSong::PassTempoChanges(Ticks now)
 
 bool TSong::ArmTimer(Ticks next)
 {
+    // The next clock out when it comes first (next becomes its tick).
+    const std::uint64_t due = ClockOutArm(next);
     // nTime first: once armed, the step may run at once on the timer thread.
     nTime = next;
     mm::Timer& timer = mm::GetTimer();
-    const mm::TimerId id = timer.SetEventAt(TickDeadline(next), &engine::TimerThunk, nullptr);
+    const mm::TimerId id = timer.SetEventAt(due, &engine::TimerThunk, nullptr);
     if (id == 0)
         return false;
     // Keep the newest id: a step that already re-armed must not be overwritten by this one.

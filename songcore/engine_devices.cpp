@@ -94,6 +94,8 @@ void TSong::ShutDownEngine()
     wTransport.store(0);
     CloseRecordInput();
     ReleaseRetired();
+    ClockOutStopped();
+    CloseClockOuts();
     if (hMidiOut) {
         for (int i = 1; i <= nNoteOff; ++i)
             npMidiOff[i]->PlayOff();

@@ -65,6 +65,7 @@ Ticks TSong::WrapLoop(Ticks now)
     nAnchorRecOffset.store(nAnchorRecOffset.load() + (now - left));
     nAnchorSeq.fetch_add(1);
     nLoopWraps.fetch_add(1);
+    ClockOutWrap(left, now);
 
     for (int i = 1; i < kMidiOnSize; ++i)
         epMidiOn[i] = npLatestTime;

@@ -33,6 +33,7 @@ int TSong::SetUpPlay(unsigned short wDevOut)
     int error = 0;
     hMidiOut = mm::Devices().OpenOutput(int(wDeviceOut) - 1, &error).release();
     nOutputError = hMidiOut ? 0 : error;
+    OpenClockOuts();
     if (!(RECORDING && !PlayWhileRecord)) {
         for (int i = 0; i < nTracks; ++i)
             if (TEvent* e = Track[i]->StartTrack(now, 0))
@@ -112,6 +113,7 @@ Ticks TSong::StartSounding()
         }
         next = std::min(npMidiOff[1]->GetRealEnd(), next);
     }
+    ClockOutResume(); // Start or Continue when the run begins, after a count-in too
     return std::min(next, nNextUpdate);
 }
 

@@ -67,6 +67,9 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     }
     Ticks now = nTime;
     const HWND window = hwndMain; // for the posts after the run ended
+    // Between beats no pause or stop is taken: the clocks due go out before anything else.
+    if (now != nNextUpdate)
+        ClockOutStep();
     // A tempo change takes a new anchor at this tick's time on the old one: a change of the
     // song's map at its own tick, a new tempo at tick 0 (set while playing) at this step.
     PassTempoChanges(now);
@@ -110,6 +113,8 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     }
     if (Metro.noteKey >= 0 && Metro.offTick <= now)
         MetronomeNoteOff();
+    // After a pause or stop is taken: the clock of the tick it stops at goes out on Continue.
+    ClockOutStep();
     while (npMidiOff[1]->GetRealEnd() <= now)
         MidiOutOff();
     while (epMidiOn[1]->GetRealStart() <= now)
@@ -153,6 +158,7 @@ void TSong::StopNotes()
     SendSustain(0);
     if (stop)
         wSustainDown = 0;
+    ClockOutStopped();
     const Ticks at = nTime;
     if (stop) {
         RetireOutput();

@@ -96,6 +96,33 @@ int CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen)
     return Pick(args, "--input", m.input, TDeviceGroup::Input, m.deviceInp, chosen.in);
 }
 
+int CliSelectClockOutputs(const TCliArgs& args, std::vector<std::uint16_t>& outputs)
+{
+    outputs.clear();
+    const auto it = args.repeated.find("--clock-out");
+    if (it == args.repeated.end())
+        return 0;
+    const TDeviceMenuModel m = Menu();
+    for (const std::string& value : it->second) {
+        int n = 0;
+        if (!CliNumber(value, n) || n >= DEVICE_VALUES_MAX) {
+            CliError("clock-out " + value + ": not a device number (zelmora --devices lists them)");
+            return cli_exit::kUsage;
+        }
+        if (n == 0) {
+            CliError("clock-out 0: the built-in synth takes no MIDI clock; give an output numbered from 1 "
+                     "(zelmora --devices lists them)");
+            return cli_exit::kUsage;
+        }
+        if (!HasItem(m.output, DeviceCommand(TDeviceGroup::Output, std::uint16_t(n)))) {
+            CliError("clock-out " + value + ": no such output (zelmora --devices lists them)");
+            return cli_exit::kUsage;
+        }
+        outputs.push_back(static_cast<std::uint16_t>(n));
+    }
+    return 0;
+}
+
 std::string CliOutputName(std::uint16_t n)
 {
     std::string name;

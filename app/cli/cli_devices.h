@@ -4,6 +4,7 @@
 // monitor 0 none, monitor k output k - 1.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/cli_modes.h"
 
@@ -17,5 +18,9 @@ struct TCliDevices {
 /// there; 0 when all is well. needInput: an input must exist (recording); otherwise an output
 /// must (playing).
 int CliSelectDevices(const TCliArgs& args, bool needInput, TCliDevices& chosen);
+/// Reads the --clock-out options of args (any number, in order) into outputs: each must be
+/// an output --devices lists, other than 0 (the built-in synth takes no clock). Reports a
+/// problem as one line and returns 64; 0 when all is well.
+int CliSelectClockOutputs(const TCliArgs& args, std::vector<std::uint16_t>& outputs);
 /// The name of output selection n ("" when there is none).
 std::string CliOutputName(std::uint16_t n);

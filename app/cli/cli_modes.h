@@ -18,6 +18,9 @@ constexpr int kIoError = 74;
 struct TCliArgs {
     std::vector<std::string> words;
     std::map<std::string, std::string> options;
+    /// The options that may be given more than once ("--clock-out 1 --clock-out 2"), each
+    /// with its values in order.
+    std::map<std::string, std::vector<std::string>> repeated;
 };
 
 int CliListing(const TCliArgs& args);

@@ -1,4 +1,5 @@
-// --play FILE [--output N]: plays the song through output selection N until its end or Ctrl+C.
+// --play FILE [--output N] [--clock-out N]...: plays the song through output selection N until
+// its end or Ctrl+C, sending MIDI clock to each --clock-out output.
 // --record OUT [--input N] [--output N] [--monitor N] [--song FILE] [--seconds S]: records from
 // the input, playing FILE along when given, until S seconds or Ctrl+C; the take becomes a new
 // track and the song is saved as OUT (checked before recording starts; when the save fails all
@@ -11,6 +12,7 @@
 #include "cli/cli_modes.h"
 #include "cli/cli_take.h"
 #include "cli/cli_transport.h"
+#include "frame/device_problems.h"
 #include "midifile/save_target.h"
 #include "mm/devices.h"
 #include "songcore/songcore.h"
@@ -38,17 +40,49 @@ bool Seconds(const std::string& text, double& value)
     return !text.empty() && end && *end == '\0' && value > 0 && value < 1e7;
 }
 
+// "clock-out N (name) does not open (error e)", with the device's reason when it knows one.
+std::string ClockOutDoesNotOpen(std::uint16_t n, int error)
+{
+    return "clock-out" + OutputDoesNotOpen(n, error).substr(std::string("output").size());
+}
+
+// Opens and closes each clock output once, so that one that will not open stops the play
+// before it starts. Returns 0, or (reported) 69.
+int CheckClockOutputs(const std::vector<std::uint16_t>& outputs, std::uint16_t songOut)
+{
+    for (const std::uint16_t n : outputs) {
+        if (n == songOut)
+            continue; // the song's output carries the clock: its own check comes at the start
+        int error = 0;
+        if (!mm::Devices().OpenOutput(int(n) - 1, &error)) {
+            CliError(ClockOutDoesNotOpen(n, error));
+            return cli_exit::kUnavailable;
+        }
+    }
+    return 0;
+}
+
 int Play(const TCliArgs& args)
 {
     TCliDevices d;
     if (const int status = CliSelectDevices(args, false, d))
         return status;
+    std::vector<std::uint16_t> clockOuts;
+    if (const int status = CliSelectClockOutputs(args, clockOuts))
+        return status;
+    if (const int status = CheckClockOutputs(clockOuts, d.out))
+        return status;
     TCliTransport transport(d.out);
     TSong song(transport.Handle());
     if (const int code = CliReadSongSplitting(args.words[0], song))
         return code;
+    song.SetClockOutputs(clockOuts.data(), int(clockOuts.size()));
     if (!transport.Start(song, true))
         return cli_exit::kUnavailable;
+    if (const std::uint16_t failed = song.GetClockOutFailed()) {
+        CliError(ClockOutDoesNotOpen(failed, song.GetClockOutError()));
+        return cli_exit::kUnavailable; // the song's end (its destruction) stops what plays
+    }
     if (!transport.Run(song, 0))
         return cli_exit::kUnavailable;
     return transport.Interrupted() ? kInterrupted : 0;

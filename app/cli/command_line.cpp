@@ -28,7 +28,7 @@ constexpr TMode kModes[] = {
     {"--convert", &CliConvert, 2, "--tracks --quantize --transpose --velocity-scale ",
      "--convert IN OUT [--tracks LIST] [--quantize GRID[,STRENGTH]] [--transpose N] [--velocity-scale PERCENT]"},
     {"--devices", &CliDevices, 0, "", "--devices"},
-    {"--play", &CliPlay, 1, "--output ", "--play FILE [--output N]"},
+    {"--play", &CliPlay, 1, "--output --clock-out ", "--play FILE [--output N] [--clock-out N]..."},
     {"--record", &CliRecord, 1, "--input --output --monitor --song --seconds ",
      "--record OUT [--input N] [--output N] [--monitor N] [--song FILE] [--seconds S]"},
     {"--render", &CliRender, 2, "", "--render FILE OUT.wav"},
@@ -51,6 +51,14 @@ bool TakesValue(const TMode& m, const std::string& option)
 
 // The mode that may be preceded by its options (the note edits of --convert).
 constexpr const char* kOptionsFirstMode = "--convert";
+
+// The options that may be repeated, each time with another value.
+constexpr const char* kRepeatableOptions = "--clock-out ";
+
+bool IsRepeatable(const std::string& option)
+{
+    return std::strstr(kRepeatableOptions, (option + " ").c_str()) != nullptr;
+}
 
 bool IsEditOption(const std::string& option)
 {
@@ -109,6 +117,10 @@ int RunCommandLineMode(int argc, char** argv)
         TCliArgs args;
         // Each option at most once.
         auto take = [&](const std::string& option, const std::string& value) {
+            if (IsRepeatable(option)) {
+                args.repeated[option].push_back(value);
+                return true;
+            }
             if (!args.options.emplace(option, value).second) {
                 std::fprintf(stderr, "zelmora: %s: %s is given twice (usage: zelmora %s)\n", m.name, option.c_str(),
                              m.usage);

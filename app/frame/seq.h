@@ -38,6 +38,10 @@ constexpr int CM_LOOPCLEAR = 931;
 constexpr int CM_COUNTIN = 870;
 constexpr int COUNT_IN_CHOICES = 3;
 constexpr int CM_MIDIMETRONOME = 873;
+// Devices > Send Clock: item k is output device k (output selection k + 1), checked when it
+// gets MIDI clock.
+constexpr int CM_CLOCKOUT = 12000;
+constexpr int CLOCK_OUT_ITEMS = 1000;
 
 class TTapeDialog;
 class TSongEdit;
@@ -280,6 +284,14 @@ private:
     } loopRec_;
     void AddMetronomeMenu();
     void ShowMetronomeSettings();
+    // Devices > Send Clock (seq_clock.cpp): the pop-up, its check marks from the settings, a
+    // click on a port, the ports handed to the song before SetUpPlay, and the box for one that
+    // did not open after it.
+    void AddClockOutMenu();
+    void ShowClockOutputs();
+    void CmdClockOut(TMessage& m);
+    void GiveClockOutputs();
+    void TellClockOutFailed();
     // The bar of the last position handled while playing (-1: none since the start): the
     // engine may skip positions the ring could not take, so the bars passed are counted.
     std::int32_t lastTimeBar_ = -1;

@@ -74,6 +74,7 @@ void TSeqWindow::PMStart(TMessage& m)
     SettleNoteWindows(*this);
     EndStepInput();
     ApplyMetronome();
+    GiveClockOutputs();
     e.SetUpPlay(*spSong, wDeviceOut);
     if (const int error = spSong->GetOutputError()) {
         // The output did not open (the built-in synth without its library, a port that went
@@ -94,6 +95,7 @@ void TSeqWindow::PMStart(TMessage& m)
     if (e.IsRecording(*spSong))
         if (TWindow* w = NoteWindowOf(spSong->GetTracksNum())) w->PostMessage(PM_START, W(p.beat), p.bar);
     e.Play(*spSong);
+    TellClockOutFailed();
 }
 
 void TSeqWindow::PMRecord(TMessage&)

@@ -100,6 +100,7 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Command(CM_LOOPCLEAR, &TSeqWindow::CmdLoopClear)
                                        .Commands(CM_COUNTIN, CM_COUNTIN + COUNT_IN_CHOICES - 1, &TSeqWindow::CmdCountIn)
                                        .Command(CM_MIDIMETRONOME, &TSeqWindow::CmdMidiMetronome)
+                                       .Commands(CM_CLOCKOUT, CM_CLOCKOUT + CLOCK_OUT_ITEMS - 1, &TSeqWindow::CmdClockOut)
                                        .Message(PM_START, &TSeqWindow::PMStart)
                                        .Message(PM_TIME, &TSeqWindow::PMTime)
                                        .Message(PM_NOTE, &TSeqWindow::PMNote)
@@ -134,8 +135,10 @@ void TSeqWindow::SetupWindow()
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
     AddInputQuantizeMenu();
     AddLoopMenus();
+    AddClockOutMenu();
     LoadSettings();
     AddMetronomeMenu();
+    ShowClockOutputs();
     SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();
     SetIdleAction([this] { UpdateTitle(); });

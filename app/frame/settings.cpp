@@ -73,6 +73,11 @@ bool Apply(TSettings& s, const std::string& key, const std::string& value, bool&
     } else if (key == "punch") {
         if (value != "on" && value != "off") return false;
         s.punch = value == "on";
+    } else if (key == "clock-out") {
+        if (value.empty()) return false;
+        for (const std::string& name : s.clockOut)
+            if (name == value) return true;
+        s.clockOut.push_back(value);
     } else known = false;
     } else if (key == "count-in") return ReadNumber(value, 0, 2, s.countIn);
     else if (key == "metronome") {
@@ -179,6 +184,8 @@ std::string FormatSettings(const TSettings& s)
     t += std::string("metronome=") + (s.midiMetronome ? "midi" : "audio") + "\n";
     t += "metronome-accent=" + std::to_string(s.metronomeAccent) + "\n";
     t += "metronome-beat=" + std::to_string(s.metronomeBeat) + "\n";
+    for (const std::string& name : s.clockOut)
+        if (!Line(name).empty()) t += "clock-out=" + Line(name) + "\n";
     for (const auto& [key, value] : s.unknown) t += key + "=" + value + "\n";
     return t;
 }

@@ -27,6 +27,9 @@ struct TSettings {
     bool midiMetronome = false;   ///< "metronome": audio (false, the beep) or midi (notes on channel 10)
     int metronomeAccent = 76;     ///< the MIDI metronome's note on a bar's first beat (0 .. 127; high wood block)
     int metronomeBeat = 77;       ///< its note on the other beats (0 .. 127; low wood block)
+    /// The outputs that get MIDI clock while the song plays, by name: one "clock-out=NAME"
+    /// line each (a name given twice is kept once).
+    std::vector<std::string> clockOut;
     /// Lines of keys this version does not know, kept as read (key, value).
     std::vector<std::pair<std::string, std::string>> unknown;
     friend bool operator==(const TSettings&, const TSettings&) = default;

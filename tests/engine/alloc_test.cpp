@@ -1,6 +1,6 @@
 // No allocation on the timer thread during playback: this executable replaces the global
 // operator new and counts the allocations made on the real timer's thread while a dense song
-// plays (with beats, a pause, a resume, a program change and the stop).
+// plays (with beats, a pause, a resume, a program change and the stop), with MIDI clock out.
 #include <pthread.h>
 
 #include <atomic>
@@ -93,6 +93,8 @@ TEST(Allocation, NoneOnTheTimerThreadDuringPlayback)
     mm::MidiDevices devices;
     auto* out = new mm::MemoryOutputDevice("Out", 1 << 18);
     devices.SetMapper(std::unique_ptr<mm::OutputDevice>(out));
+    auto* clock = new mm::MemoryOutputDevice("Clock", 1 << 16); // gets MIDI clock (selection 1)
+    devices.AddOutput(std::unique_ptr<mm::OutputDevice>(clock));
     mm::SetDevices(&devices);
     const HWND hwnd = RegisterWindow();
     SetBeepHook([] {});
@@ -126,6 +128,8 @@ TEST(Allocation, NoneOnTheTimerThreadDuringPlayback)
         for (Ticks tick = 96; tick < 2 * 1920; tick += 96)
             changes.push_back({tick, (tick / 96) % 2 ? 200'000 : 300'000});
         ASSERT_TRUE(song.SetTempoChanges(changes));
+        const std::uint16_t clockOut[] = {1};
+        ASSERT_TRUE(song.SetClockOutputs(clockOut, 1));
         g_watch = true;
         song.SetUpPlay(0);
         ASSERT_EQ(song.Play(), 1);
@@ -148,6 +152,7 @@ TEST(Allocation, NoneOnTheTimerThreadDuringPlayback)
     DispatchPending();
     EXPECT_GT(out->Count(), 1000u) << "the song played";
     EXPECT_EQ(out->Lost(), 0u);
+    EXPECT_GT(clock->Count(), 48u) << "the clock went out";
     EXPECT_EQ(g_timerAllocations.load(), 0);
 }
 

@@ -143,7 +143,9 @@ public:
     Ticks GetBarsNum() const { return nBars; }
     Ticks GetLength() const { return nSongLength; }
     Ticks GetTime() const { return nTime; }
-    void SetTime(Ticks t) { nTime = t; }
+    /// Moves the song to tick t (a locate). While the timer does not run and clock outputs are
+    /// open, they are sent the Song Position Pointer of the new place.
+    void SetTime(Ticks t);
 
     // Properties.
     //
@@ -289,6 +291,23 @@ public:
     void GetPlayAnchor(std::uint64_t& micros, Ticks& tick) const;
     /// A run of the timer is in progress (from Resume until the step that ends it).
     bool IsTimerRunning() const { return (wTransport.load() & TIMER_RUN) != 0; }
+
+    // MIDI clock out (engine_clock_out.cpp): timing clock (24 a quarter note), Start, Stop,
+    // Continue and Song Position Pointer to the chosen outputs while the song plays.
+
+    /// Outputs that may get the clock at once.
+    static constexpr int kMaxClockOuts = 16;
+    /// The outputs that get the clock, as output selections (k: device k - 1; the built-in
+    /// synth, 0, has no use for it); opened at the next SetUpPlay. Program thread, not while
+    /// the timer runs. False (nothing changed) for more than kMaxClockOuts or a selection 0.
+    bool SetClockOutputs(const std::uint16_t* outputs, int count);
+    /// The outputs set by SetClockOutputs.
+    int GetClockOutputCount() const { return nClockWanted; }
+    std::uint16_t GetClockOutput(int i) const { return i >= 0 && i < nClockWanted ? wClockWanted[i] : 0; }
+    /// The first clock output the last SetUpPlay could not open (0: all opened), and its
+    /// error number.
+    std::uint16_t GetClockOutFailed() const { return wClockFailed; }
+    int GetClockOutError() const { return nClockError; }
 
     // Recording.
 
@@ -472,6 +491,35 @@ private:
     // Construction and destruction of the engine's state.
     void InitEngine();
     void ShutDownEngine();
+
+    // Clock out. The program's thread opens and closes the ports (SetUpPlay, SetClockOutputs,
+    // destruction) while the timer does not run; the run's owner writes them.
+    void OpenClockOuts();
+    void CloseClockOuts();
+    // Sends one byte (a real-time message) to every clock output. The run's owner.
+    void SendClockByte(std::uint8_t status);
+    // Song Position Pointer to sixteenth s on every clock output. The run's owner.
+    void SendClockPosition(int s);
+    // Resume: the first clock of the run, and Start (from tick 0) or the position and Continue.
+    void ClockOutResume();
+    /// The loop range's seam (timer step): the clocks go on from the left edge.
+    void ClockOutWrap(Ticks left, Ticks right);
+    // The end of a run (pause or stop): Stop.
+    void ClockOutStopped();
+    // The timer step: the clocks due up to the place it was armed for.
+    void ClockOutStep();
+    // ArmTimer: the wall-clock deadline of the next step; when the next clock comes before tick
+    // next, next becomes the clock's tick and the deadline the clock's.
+    std::uint64_t ClockOutArm(Ticks& next);
+    std::uint16_t wClockWanted[kMaxClockOuts] = {};
+    int nClockWanted = 0;
+    mm::MidiOut* hClockOut[kMaxClockOuts] = {}; // null: the clock goes out on hMidiOut
+    int nClockOuts = 0;
+    std::uint16_t wClockFailed = 0;
+    int nClockError = 0;
+    bool ClockRolling = false;      // Start or Continue sent, Stop not yet
+    std::int64_t nClockNext = 0;    // the next clock to send (the run's owner)
+    std::int64_t nClockDueTo = -1;  // the last clock the armed step sends
 
     Ticks nNextUpdate = 0;
     int nActiveTracks = 0;
