@@ -154,7 +154,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !w->stops.empty() && !w->Song()->IsRecording(); }, 30000));
         QCOMPARE(w->Song()->GetTracksNum(), 2);
         QCOMPARE(w->Song()->IsFileModified(), 1);
-        // The take's two notes start in its first bar.
+        // The take's notes start in its first bar.
         const TBar* first = w->Song()->GetTrack(1)->GetFirst();
         QVERIFY(first && !first->HasNoEvent());
         w->Song()->ClearFileModify();
@@ -167,7 +167,11 @@ int main(int argc, char** argv)
     setenv("ZELMORA_MIDI_CAPTURE", Capture().c_str(), 1);
     setenv("ZELMORA_MIDI_LOOPBACK", "1", 1);
     const std::string replay = TempPath("replay.txt");
-    std::ofstream(replay) << "# two notes played on the input\n100 90 3C 64\n300 80 3C 00\n400 90 40 64\n600 80 40 00\n";
+    // Notes played on the input through its first bar (2 s): the input starts as the recording
+    // is set up, and what comes before the song's first step is not recorded; on a loaded
+    // machine that step may come late, and the test needs any two notes.
+    std::ofstream(replay) << "# notes played on the input\n100 90 3C 64\n300 80 3C 00\n400 90 40 64\n600 80 40 00\n"
+                             "900 90 43 64\n1100 80 43 00\n1200 90 48 64\n1400 80 48 00\n1500 90 4C 64\n1700 80 4C 00\n";
     setenv("ZELMORA_MIDI_REPLAY", replay.c_str(), 1);
     TestApplication();
     PlayTest t;

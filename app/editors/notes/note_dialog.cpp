@@ -111,7 +111,6 @@ void PutNoteBack(TNoteWindow& window, const TNoteDialog& d, bool ok)
 {
     if (!window.Track() || !window.NoteViewWindow) return;
     const long bars = window.TrackBars();
-    const long barLength = window.Geometry().barLength;
     const long bar1 = ok ? d.nNewBar : d.nBar;
     const long start = ok ? d.nNewStart : d.nStart;
     long length = ok ? d.nNewLength : d.nLength;
