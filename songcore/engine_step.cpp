@@ -63,11 +63,16 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     }
     const Ticks now = nTime;
     const HWND window = hwndMain; // for the posts after the run ended
+    if (Follow.load() && FollowStep(now))
+        return; // a master's stop, a wait for its clock, or an early wake
     // A tempo change takes a new anchor at this tick's time on the old one: a change of the
     // song's map at its own tick, a new tempo at tick 0 (set while playing) at this step.
-    PassTempoChanges(now);
-    if (fTickTime.load() != fStepTickTime)
-        SetAnchor(TickDeadline(now), now);
+    // (A clock master's tempo is taken by FollowStep instead.)
+    if (!FollowsClock()) {
+        PassTempoChanges(now);
+        if (fTickTime.load() != fStepTickTime)
+            SetAnchor(TickDeadline(now), now);
+    }
 
     RepostLost();
     if (now == nNextUpdate) {
@@ -113,7 +118,7 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
         EndRun();
         return;
     }
-    next = std::min(next, nNextUpdate);
+    next = FollowNext(std::min(next, nNextUpdate));
     if (!ArmTimer(next)) {
         nTime = now; // the timer refused: stopped where it is, nothing left sounding
         EndTimerRun(true);

@@ -9,6 +9,7 @@
 #include "cli/cli_import.h"
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
+#include "cli/cli_sync.h"
 #include "cli/cli_take.h"
 #include "cli/cli_transport.h"
 #include "midifile/save_target.h"
@@ -43,10 +44,15 @@ int Play(const TCliArgs& args)
     TCliDevices d;
     if (const int status = CliSelectDevices(args, false, d))
         return status;
+    TCliSyncChoice sync;
+    if (const int status = CliSyncOptions(args, sync))
+        return status;
     TCliTransport transport(d.out);
     TSong song(transport.Handle());
     if (const int code = CliReadSongSplitting(args.words[0], song))
         return code;
+    if (sync.Any())
+        return CliPlaySynced(transport, song, sync);
     if (!transport.Start(song, true))
         return cli_exit::kUnavailable;
     if (!transport.Run(song, 0))

@@ -104,6 +104,9 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Message(PM_CHANGEBARS, &TSeqWindow::PMChangeBars)
                                        .Message(PM_CHANGENOTE, &TSeqWindow::PMChangeNote)
                                        .Message(PM_REPORT, &TSeqWindow::PMReport)
+                                       .Commands(CM_SYNCJACK, CM_SYNCJACK + 2, &TSeqWindow::CmdSyncJack)
+                                       .Commands(CM_SYNCCLOCK, CM_SYNCCLOCK + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdSyncClock)
+                                       .Message(PM_SYNC, &TSeqWindow::PMSync)
                                        .Message(PM_OPENSTARTFILE, &TSeqWindow::PMOpenStartFile);
     return map;
 }
@@ -127,7 +130,9 @@ void TSeqWindow::SetupWindow()
     nNumOutDevs = devices.OutputCount();
     wDeviceOut = AddDeviceToMenu(nNumInpDevs, nNumOutDevs);
     AddInputQuantizeMenu();
+    AddSyncMenu();
     LoadSettings();
+    ApplySync();
     SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();
     SetIdleAction([this] { UpdateTitle(); });

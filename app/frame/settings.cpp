@@ -67,6 +67,10 @@ bool Apply(TSettings& s, const std::string& key, const std::string& value, bool&
         TSnap snap;
         if (!ParseSnap(value, snap)) return false;
         s.inputQuantize = SnapLabel(snap);
+    } else if (key == "clock-in") s.clockIn = value;
+    else if (key == "jack-transport") {
+        if (value != "off" && value != "follow" && value != "master") return false;
+        s.jackTransport = value;
     } else known = false;
     return true;
 }
@@ -160,6 +164,8 @@ std::string FormatSettings(const TSettings& s)
     t += "keyboard-velocity=" + std::to_string(s.keyboardVelocity) + "\n";
     t += "step-velocity=" + (s.stepVelocity == 0 ? std::string("played") : std::to_string(s.stepVelocity)) + "\n";
     t += "input-quantize=" + s.inputQuantize + "\n";
+    t += "clock-in=" + Line(s.clockIn) + "\n";
+    t += "jack-transport=" + s.jackTransport + "\n";
     for (const auto& [key, value] : s.unknown) t += key + "=" + value + "\n";
     return t;
 }

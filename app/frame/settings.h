@@ -22,6 +22,8 @@ struct TSettings {
     int keyboardVelocity = 100;   ///< the computer keyboard's velocity (1 .. 127)
     int stepVelocity = 0;         ///< step input's velocity: 0 the played one, else 1 .. 127
     std::string inputQuantize = "off";  ///< a snap value ("off", "1/16", "1/8t", ...) recordings land on
+    std::string clockIn;          ///< the input whose MIDI clock the song follows ("" : its own, internal)
+    std::string jackTransport = "off";  ///< the JACK transport: "off", "follow" or "master"
     /// Lines of keys this version does not know, kept as read (key, value).
     std::vector<std::pair<std::string, std::string>> unknown;
     friend bool operator==(const TSettings&, const TSettings&) = default;
