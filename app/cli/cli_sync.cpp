@@ -112,6 +112,12 @@ int CliPlaySynced(TCliTransport& transport, TSong& song, const TCliSyncChoice& c
                      choice.clockIn >= 0 ? "zelmora: waiting for the MIDI clock's Start (Ctrl+C ends)"
                                          : "zelmora: waiting for the JACK transport to roll (Ctrl+C ends)");
         transport.Expect(song, true);
+        // A clock's song is set up and started at once (its output open, the engine armed): it
+        // waits for the clock's Start and first clock, and takes them as they come.
+        if (link.FollowsClock() && !transport.Start(song, true)) {
+            link.Release();
+            return cli_exit::kUnavailable;
+        }
     } else {
         const Ticks from = song.GetTime();
         if (!transport.Start(song, true))

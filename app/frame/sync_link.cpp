@@ -151,6 +151,11 @@ TSyncLink::TAction TSyncLink::Handle(const PostedMessage& m, bool running)
     switch (m.wParam) {
     case SYNC_START:
     case SYNC_CONTINUE:
+        if (running && FollowsClock() && song_ && song_->GetTime() == a.at) {
+            // The run waits at the clock's place already: the engine takes its clocks.
+            runActive_ = true;
+            return TAction{};
+        }
         if (running || runActive_) {
             // Started again (or moved) while a run goes on, or before its PM_STOP came: it
             // ends first, and its PM_STOP starts the song again (TakeStart).
