@@ -33,7 +33,10 @@ void TSong::GetPlayAnchor(std::uint64_t& micros, Ticks& tick) const
 
 TTempoView TSong::AnchorTempo(double startTickTime) const
 {
-    // The changes are not written while the song plays: reading them needs no lock.
+    // The changes are not written while the song plays: reading them needs no lock. A clock
+    // master's tempo replaces the song's map.
+    if (FollowsClock())
+        return TTempoView{startTickTime, {}, nDivision};
     return TTempoView{startTickTime, TempoChanges, nDivision};
 }
 
@@ -88,7 +91,9 @@ bool TSong::ArmTimer(Ticks next)
     // nTime first: once armed, the step may run at once on the timer thread.
     nTime = next;
     mm::Timer& timer = mm::GetTimer();
-    const mm::TimerId id = timer.SetEventAt(due, &engine::TimerThunk, nullptr);
+    // A clock master's song runs on the master's time instead.
+    const std::uint64_t deadline = Follow.load() ? FollowDeadline(next) : due;
+    const mm::TimerId id = timer.SetEventAt(deadline, &engine::TimerThunk, nullptr);
     if (id == 0)
         return false;
     // Keep the newest id: a step that already re-armed must not be overwritten by this one.

@@ -1,5 +1,7 @@
 #pragma once
 // Shared by the engine's source files only (not installed with the library's interface).
+#include <atomic>
+
 #include "app.h"
 #include "core/message.h"
 #include "mm/timer.h"
@@ -9,6 +11,10 @@ namespace engine {
 
 /// True on the thread while it runs a timer step.
 extern thread_local bool tInTimerStep;
+
+/// Set by Resume when it leaves the notes sounding at the start tick to a clock master's first
+/// clock; taken by the timer step that plays them (engine_follow.cpp).
+extern std::atomic<bool> gFollowNotesPending;
 
 /// What the timer calls: one step of the playing song (through TIMERDLL).
 void TimerThunk(void* context, mm::TimerId id);

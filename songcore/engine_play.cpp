@@ -107,7 +107,11 @@ Ticks TSong::StartSounding()
     Ticks next = epMidiOn[1]->GetRealStart();
     SendSustain(127); // a pause lifted the pedal the song held down
     if (nNoteOff > 0) {
-        for (int i = 1; i <= nNoteOff; ++i) {
+        // A clock master's first clock switches them on (the first step is at this tick).
+        engine::gFollowNotesPending.store(FollowsClock());
+        if (FollowsClock())
+            next = nTime;
+        for (int i = 1; i <= nNoteOff && !FollowsClock(); ++i) {
             PostNote(PM_NOTE, npMidiOff[i], &LostNote);
             npMidiOff[i]->PlayOn();
         }

@@ -67,14 +67,19 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     }
     Ticks now = nTime;
     const HWND window = hwndMain; // for the posts after the run ended
+    if (Follow.load() && FollowStep(now))
+        return; // a master's stop, a wait for its clock, or an early wake
     // Between beats no pause or stop is taken: the clocks due go out before anything else.
     if (now != nNextUpdate)
         ClockOutStep();
     // A tempo change takes a new anchor at this tick's time on the old one: a change of the
     // song's map at its own tick, a new tempo at tick 0 (set while playing) at this step.
-    PassTempoChanges(now);
-    if (fTickTime.load() != fStepTickTime)
-        SetAnchor(TickDeadline(now), now);
+    // (A clock master's tempo is taken by FollowStep instead.)
+    if (!FollowsClock()) {
+        PassTempoChanges(now);
+        if (fTickTime.load() != fStepTickTime)
+            SetAnchor(TickDeadline(now), now);
+    }
 
     RepostLost();
     if (now == nNextUpdate) {
@@ -127,6 +132,7 @@ void TSong::SongTimerDll(unsigned, unsigned, unsigned long, unsigned long, unsig
     next = std::min(next, nNextUpdate);
     if (Metro.noteKey >= 0)
         next = std::min(next, Metro.offTick);
+    next = FollowNext(next);
     if (!ArmTimer(next)) {
         nTime = now; // the timer refused: stopped where it is, nothing left sounding
         EndTimerRun(true);

@@ -10,6 +10,7 @@
 #include "cli/cli_import.h"
 #include "cli/cli_io.h"
 #include "cli/cli_modes.h"
+#include "cli/cli_sync.h"
 #include "cli/cli_take.h"
 #include "cli/cli_transport.h"
 #include "frame/device_problems.h"
@@ -72,11 +73,16 @@ int Play(const TCliArgs& args)
         return status;
     if (const int status = CheckClockOutputs(clockOuts, d.out))
         return status;
+    TCliSyncChoice sync;
+    if (const int status = CliSyncOptions(args, sync))
+        return status;
     TCliTransport transport(d.out);
     TSong song(transport.Handle());
     if (const int code = CliReadSongSplitting(args.words[0], song))
         return code;
     song.SetClockOutputs(clockOuts.data(), int(clockOuts.size()));
+    if (sync.Any())
+        return CliPlaySynced(transport, song, sync);
     if (!transport.Start(song, true))
         return cli_exit::kUnavailable;
     if (const std::uint16_t failed = song.GetClockOutFailed()) {

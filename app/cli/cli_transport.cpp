@@ -120,9 +120,13 @@ bool TCliTransport::Run(TSong& song, double seconds)
         const bool due = seconds > 0 && started_ && double(NowMicros() - startMicros_) >= seconds * 1e6 + 2 * beat;
         if (gSignal.load() >= 2)
             break; // asked twice: the song's end switches off what still sounds
+        if (sync_ && !started_ && Interrupted())
+            break; // still waiting for the master's start
         if (!stopAsked_ && started_ && (Interrupted() || due)) {
             stopAsked_ = true;
             song.Stop(); // taken at the next beat; every sounding note is switched off
+            if (sync_)
+                sync_->StopNow(); // a follower does not wait for the beat
         }
         pollfd fd{MessageWakeupFd(), POLLIN, 0};
         ::poll(&fd, 1, 20);
@@ -140,6 +144,8 @@ void TCliTransport::Receive(void* self, const PostedMessage& m) { static_cast<TC
 void TCliTransport::Handle(const PostedMessage& m)
 {
     if (!song_ || m.hwnd != hwnd_)
+        return;
+    if (sync_ && sync_->Take(m))
         return;
     switch (m.msg) {
     case PM_START: // the input opened, or a looping song starts again

@@ -9,6 +9,17 @@
 
 class TSong;
 
+/// What a play that follows a master adds to the loop (cli_sync.cpp): it sees each message
+/// first and may take it, and it stops the run at once for Ctrl+C.
+class TCliSyncHooks {
+public:
+    virtual ~TCliSyncHooks() = default;
+    /// True when it took m (the loop does nothing more with it).
+    virtual bool Take(const PostedMessage& m) = 0;
+    /// Ctrl+C: the run ends now, every note off.
+    virtual void StopNow() = 0;
+};
+
 class TCliTransport {
 public:
     /// out: the output selection a start (PM_START) plays through.
@@ -34,6 +45,9 @@ public:
     bool Run(TSong& song, double seconds);
     /// True when a signal asked for the stop.
     bool Interrupted() const;
+    /// The song follows a master: Run waits for its start (Ctrl+C ends the wait) and hooks
+    /// see the messages first.
+    void SetSync(TCliSyncHooks* hooks) { sync_ = hooks; }
 
 private:
     static void Receive(void* self, const PostedMessage& m);
@@ -56,4 +70,5 @@ private:
     double seconds_ = 0;
     std::int64_t endTick_ = -1; ///< the tick the seconds end at; -1: not known yet
     bool stopAsked_ = false;
+    TCliSyncHooks* sync_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "frame/device_menu.h"
 #include "frame/recent_files.h"
 #include "frame/settings.h"
+#include "frame/sync_link.h"
 #include "songcore/edit_history.h"
 #include "midifile/midifile_io.h"
 #include "ui/frame_window.h"
@@ -42,6 +43,10 @@ constexpr int CM_MIDIMETRONOME = 873;
 // gets MIDI clock.
 constexpr int CM_CLOCKOUT = 12000;
 constexpr int CLOCK_OUT_ITEMS = 1000;
+// Devices > Clock In: CM_SYNCCLOCK is Internal, CM_SYNCCLOCK + 1 + k follows input k's clock.
+// Devices > JACK Transport: CM_SYNCJACK + 0, 1, 2 are Off, Follow and Master.
+constexpr int CM_SYNCJACK = 13000;
+constexpr int CM_SYNCCLOCK = 13010;
 
 class TTapeDialog;
 class TSongEdit;
@@ -259,6 +264,23 @@ public:
     void EndStepInput();
     /// The note window whose step input is on (at most one: it holds the input).
     TWindowRef<TNoteWindow> StepInputWindow;
+
+    // Playing in time with others (seq_sync.cpp): Devices > Clock In (Internal or an input
+    // whose MIDI clock the song follows) and Devices > JACK Transport (Off, Follow, Master),
+    // kept in the settings; the link they make, and the master's PM_SYNC.
+    void AddSyncMenu();
+    void CmdSyncClock(TMessage& m);
+    void CmdSyncJack(TMessage& m);
+    /// Opens the link the settings choose (a port or server that is not there is said and
+    /// left off). Not while the song plays.
+    void ApplySync();
+    /// The song about to play (PM_START), or stopped: the link serves it, or lets it go.
+    void SyncSongStarts(Ticks from);
+    void SyncSongStopped(bool pausing);
+    void PMSync(TMessage& m);
+    /// The tape panel's caption shows the followed clock's tempo.
+    void ShowSyncTempo();
+    std::unique_ptr<TSyncLink> Sync;
 
 private:
     // Tracks commands (seq_tracks.cpp).

@@ -94,6 +94,7 @@ void TSeqWindow::PMStart(TMessage& m)
     PostToNoteWindows(PM_START, W(p.beat), p.bar);
     if (e.IsRecording(*spSong))
         if (TWindow* w = NoteWindowOf(spSong->GetTracksNum())) w->PostMessage(PM_START, W(p.beat), p.bar);
+    SyncSongStarts(static_cast<Ticks>(m.LParam));
     e.Play(*spSong);
     TellClockOutFailed();
 }
@@ -139,6 +140,7 @@ void TSeqWindow::PMTime(TMessage& m)
         if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_TIME, 0, p.bar);
     PostToNoteWindows(PM_TIME, W(p.beat), p.bar);
     TellEventWindows(*this, PM_TIME, 0, m.LParam);
+    if (Sync) ShowSyncTempo();
 }
 
 // The notes come by value (app.h): the note itself may be gone by now. A note of a run that
@@ -170,6 +172,7 @@ void TSeqWindow::PMStop(TMessage& m)
     const TBarBeat p = Position(*spSong, m.LParam);
     lastTimeBar_ = -1;
     TapeDialog->PostMessage(PM_STOP, W(p.beat), m.LParam);
+    SyncSongStopped(e.IsPausing(*spSong));
     if (!e.IsPausing(*spSong)) {
         e.ClearCurrentPlay(*spSong);
         if (TWindow* w = BarWindow.Get()) w->PostMessage(PM_STOP, 0, p.bar);

@@ -111,6 +111,9 @@ const TMessageMap& TSeqWindow::MessageMap() const
                                        .Message(PM_CHANGEBARS, &TSeqWindow::PMChangeBars)
                                        .Message(PM_CHANGENOTE, &TSeqWindow::PMChangeNote)
                                        .Message(PM_REPORT, &TSeqWindow::PMReport)
+                                       .Commands(CM_SYNCJACK, CM_SYNCJACK + 2, &TSeqWindow::CmdSyncJack)
+                                       .Commands(CM_SYNCCLOCK, CM_SYNCCLOCK + DEVICE_VALUES_MAX - 1, &TSeqWindow::CmdSyncClock)
+                                       .Message(PM_SYNC, &TSeqWindow::PMSync)
                                        .Message(PM_OPENSTARTFILE, &TSeqWindow::PMOpenStartFile);
     return map;
 }
@@ -136,9 +139,11 @@ void TSeqWindow::SetupWindow()
     AddInputQuantizeMenu();
     AddLoopMenus();
     AddClockOutMenu();
+    AddSyncMenu();
     LoadSettings();
     AddMetronomeMenu();
     ShowClockOutputs();
+    ApplySync();
     SetKeyHook([this](const TKeyHookEvent& k) { return KeyHook(k); });
     ShowRecentFiles();
     SetIdleAction([this] { UpdateTitle(); });

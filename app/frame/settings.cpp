@@ -78,6 +78,10 @@ bool Apply(TSettings& s, const std::string& key, const std::string& value, bool&
         for (const std::string& name : s.clockOut)
             if (name == value) return true;
         s.clockOut.push_back(value);
+    } else if (key == "clock-in") s.clockIn = value;
+    else if (key == "jack-transport") {
+        if (value != "off" && value != "follow" && value != "master") return false;
+        s.jackTransport = value;
     } else known = false;
     } else if (key == "count-in") return ReadNumber(value, 0, 2, s.countIn);
     else if (key == "metronome") {
@@ -186,6 +190,8 @@ std::string FormatSettings(const TSettings& s)
     t += "metronome-beat=" + std::to_string(s.metronomeBeat) + "\n";
     for (const std::string& name : s.clockOut)
         if (!Line(name).empty()) t += "clock-out=" + Line(name) + "\n";
+    t += "clock-in=" + Line(s.clockIn) + "\n";
+    t += "jack-transport=" + s.jackTransport + "\n";
     for (const auto& [key, value] : s.unknown) t += key + "=" + value + "\n";
     return t;
 }

@@ -30,6 +30,8 @@ struct TSettings {
     /// The outputs that get MIDI clock while the song plays, by name: one "clock-out=NAME"
     /// line each (a name given twice is kept once).
     std::vector<std::string> clockOut;
+    std::string clockIn;          ///< the input whose MIDI clock the song follows ("" : its own, internal)
+    std::string jackTransport = "off";  ///< the JACK transport: "off", "follow" or "master"
     /// Lines of keys this version does not know, kept as read (key, value).
     std::vector<std::pair<std::string, std::string>> unknown;
     friend bool operator==(const TSettings&, const TSettings&) = default;

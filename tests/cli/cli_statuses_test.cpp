@@ -51,6 +51,15 @@ TEST(Statuses, OneRuleForEveryMode)
         {{"--play"}, devices, 64, "zelmora: --play takes 1 file name"},
         // Devices that are missing or do not open.
         {{"--play", song, "--output", "7"}, devices, 69, "zelmora: output 7: no such device"},
+        {{"--play", song, "--output", "1", "--clock-in", "5"}, devices, 64, "zelmora: clock-in 5: no such input"},
+        {{"--play", song, "--output", "1", "--jack-transport", "sometimes"}, devices, 64,
+         "zelmora: jack-transport sometimes: follow or master"},
+        {{"--play", song, "--output", "1", "--clock-in", "0", "--jack-transport", "follow"}, devices, 64,
+         "zelmora: --clock-in and --jack-transport follow: the song follows one master at a time"},
+        {{"--play", song, "--output", "1", "--jack-transport", "follow"},
+         {"ZELMORA_SOUNDFONT=/nonexistent.sf2", "ZELMORA_MIDI_CAPTURE=" + capture, "JACK_NO_START_SERVER=1",
+          "JACK_DEFAULT_SERVER=zelmora-statuses-no-server"},
+         69, "zelmora: JACK transport: no JACK server is running"},
         {{"--play", song}, none, 69, "zelmora: no MIDI output device"},
         {{"--render", song, wav}, {"ZELMORA_SOUNDFONT=" + font}, 69, "zelmora: " + font + ": not a SoundFont"},
         // Files that cannot be read: the reader's code.

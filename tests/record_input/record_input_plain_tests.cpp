@@ -53,6 +53,8 @@ TSettings Chosen()
     s.keyboardVelocity = 57;
     s.stepVelocity = 90;
     s.inputQuantize = "1/16t";
+    s.clockIn = "drum machine:clock out";
+    s.jackTransport = "master";
     return s;
 }
 }  // namespace
@@ -143,6 +145,7 @@ TEST(Settings, DamagedFileGivesTheDefaultsAndOneSentence)
         {"keyboard-octave=12\ninput=Replay\n", inputOnly, "the first is line 1"},
         {"keyboard-velocity=0\nkeyboard-velocity=abc\nkeyboard-velocity=-5\ninput=Replay\n", inputOnly, "3 lines"},
         {"input-quantize=1/7\ninput=Replay\n", inputOnly, "line 1"},
+        {"jack-transport=sometimes\ninput=Replay\n", inputOnly, "line 1"},
         {"step-velocity=200\n=Replay\nInput=Replay\ninput=Replay\n", inputOnly, "3 lines"},
         {"\x7f" "ELF\x02\x01\x01\x00\x00\x00\xff\xfe\n\x00\x00input=x\ninput=Replay\n", inputOnly, "2 lines"},
         {"count-in=3\nmetronome=loud\nmetronome-accent=128\nmetronome-beat=x\ninput=Replay\n", inputOnly, "4 lines"},

@@ -17,6 +17,7 @@ namespace mm {
 class MidiOut;
 class MidiIn;
 } // namespace mm
+class TSyncFollow;
 
 class SONGCORE_API TSong {
 public:
@@ -289,6 +290,11 @@ public:
     int GetActiveTracks() const { return nActiveTracks; }
     /// The clock anchor of the current run: wall time in microseconds and the tick it maps.
     void GetPlayAnchor(std::uint64_t& micros, Ticks& tick) const;
+    /// Follows master from the next Play on (null: the song keeps its own time): a clock
+    /// master gives the tempo and position, any master stops the run (engine_follow.cpp).
+    /// Program thread, while the song does not play; master outlives the plays it is set for.
+    void SetFollow(TSyncFollow* master) { Follow.store(master); }
+    TSyncFollow* GetFollow() const { return Follow.load(); }
     /// A run of the timer is in progress (from Resume until the step that ends it).
     bool IsTimerRunning() const { return (wTransport.load() & TIMER_RUN) != 0; }
 
@@ -488,6 +494,20 @@ private:
     // echo after them (a key held at the end of a run is never released otherwise). Any thread
     // that ends a run; neither allocates nor blocks beyond one message's handling.
     void SilenceMonitor();
+    // Following a master (engine_follow.cpp). FollowStep runs first in the timer step and
+    // says true when it handled the step itself (a stop, a wait for the clock, an early wake);
+    // FollowNext bounds the next step's tick, FollowDeadline the next wake (a master's stop is
+    // seen within a few milliseconds). Timer step, and Resume when it arms.
+    bool FollowStep(Ticks now);
+    Ticks FollowNext(Ticks next) const;
+    std::uint64_t FollowDeadline(Ticks t) const;
+    // True when a clock master gives the tempo: the song's own tempo map is not used.
+    bool FollowsClock() const;
+    // Takes a new anchor with the given tick time (the clock's). Timer step.
+    void SetFollowAnchor(std::uint64_t micros, Ticks t, double tickTime);
+    std::atomic<TSyncFollow*> Follow{nullptr};
+    Ticks nFollowClockTick = kNeverTicks; // the tick of the clock to come (timer step's)
+
     // Construction and destruction of the engine's state.
     void InitEngine();
     void ShutDownEngine();
