@@ -31,7 +31,8 @@ build-asan: deps
 # Only the programs of the tests labelled `threads` are built under ThreadSanitizer; a new
 # threaded test program belongs in this list.
 TSAN_TARGETS := test_platform_core test_platform_core_alloc test_platform_mm test_platform_mm_alloc \
-                engine_tests engine_alloc_tests ui_posts_tests ui_modal_posts_tests songcore_pool_tests
+                engine_tests engine_alloc_tests ui_posts_tests ui_modal_posts_tests songcore_pool_tests \
+                songcore_sync_tests
 
 build-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DZELMORA_TSAN=ON -DZELMORA_BENCH=OFF
