@@ -82,7 +82,6 @@ bool Apply(TSettings& s, const std::string& key, const std::string& value, bool&
     else if (key == "jack-transport") {
         if (value != "off" && value != "follow" && value != "master") return false;
         s.jackTransport = value;
-    } else known = false;
     } else if (key == "count-in") return ReadNumber(value, 0, 2, s.countIn);
     else if (key == "metronome") {
         if (value != "audio" && value != "midi") return false;
