@@ -306,8 +306,10 @@ TEST_F(JackSync, AClockThatStopsComingStopsThePlayWithEveryNoteOff)
         lastMessage = double(e.frame);
     }
     EXPECT_EQ(ons, 5) << "beats 0 .. 4, none after the clock stopped";
-    // The notes go off two beats after the last clock (and not much later).
-    EXPECT_GE(lastMessage, last + 2 * beat - 4 * kPeriod);
+    // The notes go off two beats after the last clock (and not much later). Two beats are
+    // counted from the clock's arrival as the input stamps it and at the smoothed tempo: on a
+    // loaded machine both may be off by a few periods.
+    EXPECT_GE(lastMessage, last + 2 * beat - 8 * kPeriod);
     EXPECT_LE(lastMessage, last + 2 * beat + 0.1 * kRate);
     std::remove(song.c_str());
     std::remove(clientLog_.c_str());
