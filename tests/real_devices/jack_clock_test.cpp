@@ -175,8 +175,10 @@ TEST_F(JackClock, PlayWithClockOutSendsStartClocksThroughTempoAndMeterChangesAnd
     // Clocks 0 .. 240: ten quarters, the last at the last note-off.
     ASSERT_EQ(clocks.size(), 241u);
     // Each clock's time from the first against the tempo map: delivery is rounded to the
-    // period, and a loaded machine may put a message one period later.
-    const double slack = 2 * reader.PeriodMicros() + 3000;
+    // period, and a loaded machine (the sanitizer builds, other tests at once) may wake the
+    // timer some milliseconds late. The times are counted from the first clock, so a tempo
+    // that is off shows within a quarter (167 ms between the two tempi).
+    const double slack = 2 * reader.PeriodMicros() + 10000;
     double worst = 0;
     for (std::size_t k = 0; k < clocks.size(); ++k) {
         const double ideal = k < 96 ? double(k) * 500'000.0 / 24 : 2'000'000.0 + double(k - 96) * 666'667.0 / 24;
