@@ -19,6 +19,7 @@
 
 #include "../ci_skip.h"
 #include "child_process.h"
+#include "jack_support.h"
 #include "core/message.h"
 #include "jack_reader.h"
 #include "mm/devices.h"
@@ -27,57 +28,13 @@
 namespace {
 
 using rdtest::Child;
+using rdtest::JackEnv;
+using rdtest::Ports;
+using rdtest::WaitFor;
 using rdtest::JackReader;
 using Strings = std::vector<std::string>;
 
 const std::string kProgram = ZELMORA_PROGRAM;
-
-std::vector<std::string> JackEnv(const std::string& server)
-{
-    return {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1", "JACK_NO_AUDIO_RESERVATION=1",
-            "ZELMORA_SOUNDFONT=/nonexistent/zelmora.sf2", "ZELMORA_MIDI_CAPTURE=", "ZELMORA_MIDI_REPLAY=",
-            "ZELMORA_MIDI_LOOPBACK=", "ZELMORA_AUDIO_WAV="};
-}
-
-template <class Check>
-bool WaitFor(Check check, double seconds)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-std::string Ports(const std::string& server)
-{
-    const std::string out = rdtest::TempPath("clock_ports.txt");
-    const int status = rdtest::Run({"jack_lsp"}, JackEnv(server), out, 20);
-    std::string ports = status == 0 ? rdtest::ReadFile(out) : "";
-    std::remove(out.c_str());
-    return ports;
-}
-
-// The number zelmora --devices gives output `name`; -1 if none.
-int OutputNumber(const std::string& server, const std::string& name)
-{
-    const std::string out = rdtest::TempPath("clock_devices.txt");
-    rdtest::Run({kProgram, "--devices"}, JackEnv(server), out, 60);
-    std::istringstream lines(rdtest::ReadFile(out));
-    std::remove(out.c_str());
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string kind, rest;
-        int n = -1;
-        words >> kind >> n;
-        std::getline(words >> std::ws, rest);
-        if (kind == "output" && rest == name)
-            return n;
-    }
-    return -1;
-}
 
 class JackClock : public testing::Test {
 protected:
@@ -153,7 +110,7 @@ TEST_F(JackClock, PlayWithClockOutSendsStartClocksThroughTempoAndMeterChangesAnd
 {
     JackReader reader(server_, "zclock");
     ASSERT_TRUE(reader.Ok());
-    const int port = OutputNumber(server_, reader.PortName());
+    const int port = rdtest::DeviceNumber(kProgram, JackEnv(server_), "output", reader.PortName());
     ASSERT_GT(port, 0) << "zelmora --devices lists the test's port";
     const std::string song = rdtest::TempPath("clock_song.mid");
     std::ofstream(song, std::ios::binary) << ClockSong();

@@ -20,62 +20,18 @@
 
 #include "../ci_skip.h"
 #include "child_process.h"
+#include "jack_support.h"
 #include "mm/devices.h"
 
 namespace {
 
 using rdtest::Child;
+using rdtest::JackEnv;
+using rdtest::Ports;
+using rdtest::WaitFor;
 using Strings = std::vector<std::string>;
 
 const std::string kProgram = ZELMORA_PROGRAM;
-
-// The environment every JACK program of the test runs in.
-std::vector<std::string> JackEnv(const std::string& server)
-{
-    return {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1", "JACK_NO_AUDIO_RESERVATION=1",
-            "ZELMORA_SOUNDFONT=/nonexistent/zelmora.sf2", "ZELMORA_MIDI_CAPTURE=", "ZELMORA_MIDI_REPLAY=",
-            "ZELMORA_MIDI_LOOPBACK=", "ZELMORA_AUDIO_WAV="};
-}
-
-// Waits until check() holds, at most seconds.
-template <class Check>
-bool WaitFor(Check check, double seconds)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// The JACK ports the server lists.
-std::string Ports(const std::string& server)
-{
-    const std::string out = rdtest::TempPath("ports.txt");
-    const int status = rdtest::Run({"jack_lsp"}, JackEnv(server), out, 20);
-    std::string ports = status == 0 ? rdtest::ReadFile(out) : "";
-    std::remove(out.c_str());
-    return ports;
-}
-
-// The number zelmora --devices gives the device called name ("output" or "input"); -1 if none.
-int DeviceNumber(const std::vector<std::string>& env, const std::string& kind, const std::string& name)
-{
-    const std::string out = rdtest::TempPath("devices.txt");
-    rdtest::Run({kProgram, "--devices"}, env, out, 60);
-    std::istringstream lines(rdtest::ReadFile(out));
-    std::remove(out.c_str());
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string k, rest;
-        int n = -1;
-        words >> k >> n;
-        std::getline(words >> std::ws, rest);
-        if (k == kind && rest == name) return n;
-    }
-    return -1;
-}
 
 class Jack : public testing::Test {
 protected:
@@ -187,7 +143,7 @@ TEST_F(Jack, PlayedSongArrivesAtAJackPortCompleteAndInOrder)
     const std::string capture = rdtest::TempPath("capture.txt");
     std::vector<std::string> captureEnv = JackEnv("zelmora-test-none");
     captureEnv.push_back("ZELMORA_MIDI_CAPTURE=" + capture);
-    const int captureOut = DeviceNumber(captureEnv, "output", "Capture");
+    const int captureOut = rdtest::DeviceNumber(kProgram, captureEnv, "output", "Capture");
     ASSERT_GE(captureOut, 0);
     ASSERT_EQ(rdtest::Run({kProgram, "--play", song, "--output", std::to_string(captureOut)}, captureEnv, "", 120), 0);
     const Strings sent = CaptureMessages(rdtest::ReadFile(capture));
@@ -200,7 +156,7 @@ TEST_F(Jack, PlayedSongArrivesAtAJackPortCompleteAndInOrder)
     Child dumper({"stdbuf", "-oL", "jack_midi_dump"}, JackEnv(server_), dump);
     ASSERT_TRUE(WaitFor([&] { return Ports(server_).find("midi-monitor:input") != std::string::npos; }, 20))
         << "jack_midi_dump did not register its port";
-    const int port = DeviceNumber(JackEnv(server_), "output", "midi-monitor:input");
+    const int port = rdtest::DeviceNumber(kProgram, JackEnv(server_), "output", "midi-monitor:input");
     ASSERT_GE(port, 0) << "zelmora --devices lists the JACK port";
     ASSERT_EQ(rdtest::Run({kProgram, "--play", song, "--output", std::to_string(port)}, JackEnv(server_), "", 120), 0);
     EXPECT_TRUE(WaitFor([&] { return DumpMessages(rdtest::ReadFile(dump)).size() >= sent.size(); }, 20));
@@ -264,7 +220,7 @@ TEST_F(Jack, TakeRecordedFromAJackSourceHoldsItsNotesInTurn)
     Child seq({"jack_midiseq", "zelmora_seq", "24000", "0", "60", "2000", "12000", "64", "2000"}, JackEnv(server_));
     ASSERT_TRUE(WaitFor([&] { return Ports(server_).find("zelmora_seq:out") != std::string::npos; }, 20))
         << "jack_midiseq did not register its port";
-    const int input = DeviceNumber(JackEnv(server_), "input", "zelmora_seq:out");
+    const int input = rdtest::DeviceNumber(kProgram, JackEnv(server_), "input", "zelmora_seq:out");
     ASSERT_GE(input, 0) << "zelmora --devices lists the JACK source";
     const std::string take = rdtest::TempPath("take.mid");
     ASSERT_EQ(rdtest::Run({kProgram, "--record", take, "--input", std::to_string(input), "--seconds", "3"},

@@ -20,60 +20,19 @@
 
 #include "../ci_skip.h"
 #include "child_process.h"
+#include "jack_support.h"
 
 namespace {
 
 using rdtest::Child;
+using rdtest::JackEnv;
+using rdtest::Ports;
+using rdtest::WaitFor;
 
 const std::string kProgram = ZELMORA_PROGRAM;
 const std::string kClient = SYNC_CLIENT;
 constexpr double kRate = 48000;
 constexpr double kPeriod = 128; // frames
-
-std::vector<std::string> Env(const std::string& server)
-{
-    return {"JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1", "JACK_NO_AUDIO_RESERVATION=1",
-            "ZELMORA_SOUNDFONT=/nonexistent/zelmora.sf2", "ZELMORA_MIDI_CAPTURE=", "ZELMORA_MIDI_REPLAY=",
-            "ZELMORA_MIDI_LOOPBACK=", "ZELMORA_AUDIO_WAV="};
-}
-
-template <class Check>
-bool WaitFor(Check check, double seconds)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-std::string Ports(const std::string& server)
-{
-    const std::string out = rdtest::TempPath("sync_ports.txt");
-    const int status = rdtest::Run({"jack_lsp"}, Env(server), out, 20);
-    std::string ports = status == 0 ? rdtest::ReadFile(out) : "";
-    std::remove(out.c_str());
-    return ports;
-}
-
-// The number zelmora --devices gives the device called name ("output" or "input"); -1 if none.
-int DeviceNumber(const std::vector<std::string>& env, const std::string& kind, const std::string& name)
-{
-    const std::string out = rdtest::TempPath("sync_devices.txt");
-    rdtest::Run({kProgram, "--devices"}, env, out, 60);
-    std::istringstream lines(rdtest::ReadFile(out));
-    std::remove(out.c_str());
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string k, rest;
-        int n = -1;
-        words >> k >> n;
-        std::getline(words >> std::ws, rest);
-        if (k == kind && rest == name) return n;
-    }
-    return -1;
-}
 
 void Put(std::string& s, std::initializer_list<int> bytes)
 {
@@ -194,7 +153,7 @@ protected:
     {
         server_ = "zelmora-sync-" + std::to_string(::getpid());
         log_ = rdtest::TempPath("sync_jackd.log");
-        jackd_ = new Child({"jackd", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "128"}, Env(server_), log_, log_);
+        jackd_ = new Child({"jackd", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "128"}, JackEnv(server_), log_, log_);
         if (!jackd_->Started() || !WaitFor([] { return !jackd_->Running() || !Ports(server_).empty(); }, 20) ||
             !jackd_->Running()) {
             problem_ = "jackd cannot start here (" + rdtest::ReadFile(log_).substr(0, 300) + ")";
@@ -224,10 +183,10 @@ protected:
     {
         std::vector<std::string> argv = {kClient, "clock", clientLog_};
         argv.insert(argv.end(), script.begin(), script.end());
-        client = std::make_unique<Child>(argv, Env(server_));
+        client = std::make_unique<Child>(argv, JackEnv(server_));
         ASSERT_TRUE(WaitFor([&] { return Ports(server_).find("sync_client:notes") != std::string::npos; }, 20));
-        in = DeviceNumber(Env(server_), "input", "sync_client:clock");
-        out = DeviceNumber(Env(server_), "output", "sync_client:notes");
+        in = rdtest::DeviceNumber(kProgram, JackEnv(server_), "input", "sync_client:clock");
+        out = rdtest::DeviceNumber(kProgram, JackEnv(server_), "output", "sync_client:notes");
         ASSERT_GE(in, 0) << "zelmora --devices lists the clock's port";
         ASSERT_GE(out, 0) << "zelmora --devices lists the notes' port";
     }
@@ -247,7 +206,7 @@ TEST_F(JackSync, PlayFollowsAMidiClocksStartTempoStepAndStop)
     StartClockClient({"90", std::to_string(6 * 24), "120", std::to_string(8 * 24), "1"}, client, in, out);
     if (HasFatalFailure()) return;
     Child zelmora({kProgram, "--play", song, "--output", std::to_string(out), "--clock-in", std::to_string(in)},
-                  Env(server_), "", err_);
+                  JackEnv(server_), "", err_);
     EXPECT_EQ(zelmora.Wait(60), 0) << "ends at the master's Stop: " << rdtest::ReadFile(err_);
     EXPECT_TRUE(zelmora.Exited());
     ASSERT_GE(client->Wait(60), 0);
@@ -290,7 +249,7 @@ TEST_F(JackSync, AClockThatStopsComingStopsThePlayWithEveryNoteOff)
     StartClockClient({"120", std::to_string(4 * 24 + 6), "120", "0", "0"}, client, in, out);
     if (HasFatalFailure()) return;
     Child zelmora({kProgram, "--play", song, "--output", std::to_string(out), "--clock-in", std::to_string(in)},
-                  Env(server_), "", err_);
+                  JackEnv(server_), "", err_);
     EXPECT_EQ(zelmora.Wait(60), 0) << rdtest::ReadFile(err_);
     EXPECT_NE(rdtest::ReadFile(err_).find("the MIDI clock stopped coming"), std::string::npos) << rdtest::ReadFile(err_);
     ASSERT_GE(client->Wait(60), 0);
@@ -319,21 +278,21 @@ TEST_F(JackSync, AClockThatStopsComingStopsThePlayWithEveryNoteOff)
 TEST_F(JackSync, PlayFollowsTheJackTransportsPlayLocateAndStop)
 {
     const std::string song = Song("sync_follow.mid", BeatSong(48, 24, false));
-    Child client({kClient, "notes", clientLog_, "12"}, Env(server_));
+    Child client({kClient, "notes", clientLog_, "12"}, JackEnv(server_));
     ASSERT_TRUE(WaitFor([&] { return Ports(server_).find("sync_client:notes") != std::string::npos; }, 20));
-    const int out = DeviceNumber(Env(server_), "output", "sync_client:notes");
+    const int out = rdtest::DeviceNumber(kProgram, JackEnv(server_), "output", "sync_client:notes");
     ASSERT_GE(out, 0);
     // Stopped at frame 0 before zelmora starts.
-    ASSERT_EQ(rdtest::Run({"sh", "-c", "printf 'stop\\nlocate 0\\n' | jack_transport"}, Env(server_), "", 20), 0);
+    ASSERT_EQ(rdtest::Run({"sh", "-c", "printf 'stop\\nlocate 0\\n' | jack_transport"}, JackEnv(server_), "", 20), 0);
     Child zelmora({kProgram, "--play", song, "--output", std::to_string(out), "--jack-transport", "follow"},
-                  Env(server_), "", err_);
+                  JackEnv(server_), "", err_);
     ASSERT_TRUE(WaitFor([&] { return rdtest::ReadFile(err_).find("waiting") != std::string::npos; }, 30))
         << rdtest::ReadFile(err_);
     // Play about two beats, move to bar 5 (16 beats, 8 s at 120) and play on, then stop.
     const std::string locate = std::to_string(std::llround(8 * kRate));
     ASSERT_EQ(rdtest::Run({"sh", "-c",
                            "(echo play; sleep 1.1; echo locate " + locate + "; sleep 1.1; echo stop; sleep 0.3) | jack_transport"},
-                          Env(server_), "", 30),
+                          JackEnv(server_), "", 30),
               0);
     EXPECT_EQ(zelmora.Wait(20), 0) << "ends at the transport's stop: " << rdtest::ReadFile(err_);
     ASSERT_GE(client.Wait(30), 0);
@@ -363,12 +322,12 @@ TEST_F(JackSync, AsTimebaseMasterTheSongGivesBarBeatTickOverAMeterChange)
     // 4/4 for two bars (768 ticks, 4 s at 120), then 3/4; notes for 5 s.
     const std::string song = Song("sync_master.mid", BeatSong(10, 24, true));
     const std::string capture = rdtest::TempPath("sync_capture.txt");
-    std::vector<std::string> env = Env(server_);
+    std::vector<std::string> env = JackEnv(server_);
     env.push_back("ZELMORA_MIDI_CAPTURE=" + capture);
-    const int out = DeviceNumber(env, "output", "Capture");
+    const int out = rdtest::DeviceNumber(kProgram, env, "output", "Capture");
     ASSERT_GE(out, 0);
     const std::string clientErr = rdtest::TempPath("sync_client.err");
-    Child client({kClient, "bbt", clientLog_, "9"}, Env(server_), "", clientErr);
+    Child client({kClient, "bbt", clientLog_, "9"}, JackEnv(server_), "", clientErr);
     ASSERT_TRUE(WaitFor([&] { return rdtest::ReadFile(clientErr).find("ready") != std::string::npos; }, 20));
     std::remove(clientErr.c_str());
     EXPECT_EQ(rdtest::Run({kProgram, "--play", song, "--output", std::to_string(out), "--jack-transport", "master"}, env,
