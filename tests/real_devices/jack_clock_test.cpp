@@ -44,14 +44,7 @@ protected:
         log_ = rdtest::TempPath("clock_jackd.log");
         // Periods of 512 frames (10.7 ms): short enough to see a clock's time, long enough
         // for a loaded machine not to miss them.
-        jackd_ = new Child({"jackd", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "512"}, JackEnv(server_), log_,
-                           log_);
-        if (!jackd_->Started() || !WaitFor([] { return !jackd_->Running() || !Ports(server_).empty(); }, 20) ||
-            !jackd_->Running()) {
-            problem_ = "jackd cannot start here (" + rdtest::ReadFile(log_).substr(0, 300) + ")";
-            delete jackd_;
-            jackd_ = nullptr;
-        }
+        jackd_ = rdtest::StartJackd(server_, 512, log_, problem_);
     }
     static void TearDownTestSuite()
     {

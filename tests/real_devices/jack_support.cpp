@@ -14,6 +14,19 @@ std::vector<std::string> JackEnv(const std::string& server)
             "ZELMORA_MIDI_LOOPBACK=", "ZELMORA_AUDIO_WAV="};
 }
 
+Child* StartJackd(const std::string& server, int period, const std::string& log, std::string& problem)
+{
+    auto* jackd = new Child({"jackd", "-n", server, "-d", "dummy", "-r", "48000", "-p", std::to_string(period)},
+                            JackEnv(server), log, log);
+    if (!jackd->Started() || !WaitFor([&] { return !jackd->Running() || !Ports(server).empty(); }, 20) ||
+        !jackd->Running()) {
+        problem = "jackd cannot start here (" + ReadFile(log).substr(0, 300) + ")";
+        delete jackd;
+        return nullptr;
+    }
+    return jackd;
+}
+
 std::string Ports(const std::string& server)
 {
     const std::string out = TempPath("jack_ports.txt");

@@ -25,6 +25,13 @@ bool WaitFor(Check check, double seconds)
     return true;
 }
 
+class Child;
+
+/// Starts `jackd -d dummy` as server `server` at 48 kHz with periods of `period` frames, its
+/// output in log, and waits until it lists its ports. The server, or nullptr with the reason
+/// in problem when it cannot start here.
+Child* StartJackd(const std::string& server, int period, const std::string& log, std::string& problem);
+
 /// The JACK ports the server lists ("" when jack_lsp fails).
 std::string Ports(const std::string& server);
 

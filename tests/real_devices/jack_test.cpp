@@ -41,14 +41,7 @@ protected:
         log_ = rdtest::TempPath("jackd.log");
         // Periods of 1024 frames (21 ms): on a loaded machine a client that misses its period
         // (an xrun) loses that period's MIDI, and short periods are missed often.
-        jackd_ = new Child({"jackd", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "1024"}, JackEnv(server_), log_,
-                           log_);
-        if (!jackd_->Started() || !WaitFor([] { return !jackd_->Running() || !Ports(server_).empty(); }, 20) ||
-            !jackd_->Running()) {
-            problem_ = "jackd cannot start here (" + rdtest::ReadFile(log_).substr(0, 300) + ")";
-            delete jackd_;
-            jackd_ = nullptr;
-        }
+        jackd_ = rdtest::StartJackd(server_, 1024, log_, problem_);
     }
     static void TearDownTestSuite()
     {

@@ -153,13 +153,7 @@ protected:
     {
         server_ = "zelmora-sync-" + std::to_string(::getpid());
         log_ = rdtest::TempPath("sync_jackd.log");
-        jackd_ = new Child({"jackd", "-n", server_, "-d", "dummy", "-r", "48000", "-p", "128"}, JackEnv(server_), log_, log_);
-        if (!jackd_->Started() || !WaitFor([] { return !jackd_->Running() || !Ports(server_).empty(); }, 20) ||
-            !jackd_->Running()) {
-            problem_ = "jackd cannot start here (" + rdtest::ReadFile(log_).substr(0, 300) + ")";
-            delete jackd_;
-            jackd_ = nullptr;
-        }
+        jackd_ = rdtest::StartJackd(server_, 128, log_, problem_);
     }
     static void TearDownTestSuite()
     {
